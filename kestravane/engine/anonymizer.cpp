@@ -1115,6 +1115,12 @@ class Call {
           o.fixed_fake = std::move(*caps);
           return replace(found, cat, o);
         }
+        // Any other letter case of a value that is no person's name (a
+        // word recorded in capitals, "SPITFIRE", found again as
+        // "Spitfire") is recorded as written: the recorded surrogate would
+        // restore it in the recorded letter case.
+        if (cat != "P" && found != real && core::casefold(found) == core::casefold(real))
+          return replace(found, cat, o);
         return replace(real, cat, o);
       });
     }

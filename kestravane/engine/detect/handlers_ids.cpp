@@ -925,13 +925,28 @@ std::u32string handle_siret_gated(const Match& m, const PatternStep& step, Pipel
 // A BIC without its label is eight or eleven capitals with a country code
 // in the middle; a word in capitals has that shape often enough ("ATELIERS",
 // a given name like "THIBAULT" on a statement in capitals). A word of the
-// text's language, a known given name or a common surname is no bank code.
+// text's language, a known given name or a common surname is no bank code,
+// nor is a word the same text also writes in small letters ("DALESIDE
+// SPITFIRE AC" heading a form that names "Daleside Spitfire AC"): a bank
+// code is written in capitals only.
+namespace {
+bool written_in_small_letters(View text, View code) {
+  const Text word = core::capitalize(code);
+  for (std::size_t at = text.find(word); at != View::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || !core::is_alnum(text[at - 1])) && (end == text.size() || !core::is_alnum(text[end])))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 std::u32string handle_bic_bare(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   const View code = m.group(0);
   if (std::all_of(code.begin(), code.end(), [](char32_t c) { return c >= U'A' && c <= U'Z'; })) {
     const Text word = core::capitalize(code);
     if (lexicon::is_known_first_name(word) || lexicon::is_common_surname(word) ||
-        lexicon::is_ordinary_word(word, lexicon::dictionary_language()))
+        lexicon::is_ordinary_word(word, lexicon::dictionary_language()) || written_in_small_letters(m.subject(), code))
       return m.str();
     // After a given name in capitals the word is that person's surname
     // ("VIR INST A SAMIRA OUAZZANI REMB").
@@ -1197,9 +1212,30 @@ bool tr_file_without_docket(const Match& m) {
   return !docket_after->search(text.substr(m.end(1)));
 }
 
+// A decision's number of a board or an assembly ("Yönetim Kurulu Karar
+// Defteri – Karar No: 2024/12", "Genel Kurul kararı K. 2024/3"): the line of
+// the label or the line before names a "Kurul" and no court, chamber or
+// enforcement office. It is the association's own running number, no
+// court's file.
+bool tr_board_decision(const Match& m) {
+  static const auto decision = core::Regex::compile(std::u32string_view(UR"~((?i:karar)|K\.)~"));
+  static const auto board = core::Regex::compile(std::u32string_view(UR"~(kurul)~"), core::RE_IGNORECASE);
+  static const auto court = core::Regex::compile(
+      std::u32string_view(UR"~(mahkeme|daire|yargıtay|yargitay|danıştay|danistay|hukuk|ceza|icra|savcılı|savcili|hakem)~"),
+      core::RE_IGNORECASE);
+  const View text = m.subject();
+  if (!decision->search(text.substr(m.start(), m.start(1) - m.start()))) return false;
+  std::size_t from = m.start();
+  for (int lines = 0; from > 0; --from)
+    if (text[from - 1] == U'\n' && ++lines == 2) break;
+  const View window = text.substr(from, m.start() - from);
+  return board->search(window).has_value() && !court->search(window).has_value();
+}
+
 std::u32string handle_tr_esas_gated(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has_group(m, 1)) return m.str();
   if (tr_published_decision(m.subject(), m.start(1), m.end(1))) return m.str();
+  if (tr_board_decision(m)) return m.str();
   if (step.name == "TR_ESAS_MARKED" && tr_file_without_docket(m)) {
     ReplaceArgs args;
     args.position = pos_of(m.start(1));

@@ -1020,7 +1020,11 @@ Text _restore_reformatted_identifiers(std::u32string_view text, const session::S
             if (!core::endswith(run, f)) continue;
             const std::size_t at = run.size() - f.size();
             const char32_t sep = run[at - 1];
-            const bool apart = core::is_space(sep) || sep == U'/' || sep == U'-' || sep == U'.';
+            // Plus signs glued to the surrogate are the text's own ("+++"
+            // framing a Belgian payment reference): the surrogate carries
+            // its own lead, so they stay as written.
+            const bool only_plus = run.find_first_not_of(U'+') >= at;
+            const bool apart = core::is_space(sep) || sep == U'/' || sep == U'-' || sep == U'.' || only_plus;
             if (!apart || _phone_key(f, codes) != key) continue;
             before += run.substr(0, at);
             break;

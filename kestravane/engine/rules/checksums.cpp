@@ -294,6 +294,18 @@ bool iban_country_known(std::string_view code) {
   return std::binary_search(std::begin(kCodes), std::end(kCodes), code);
 }
 
+std::size_t iban_length(std::string_view code) {
+  static constexpr std::pair<std::string_view, std::size_t> kLengths[] = {
+      {"AD", 24}, {"AT", 20}, {"BE", 16}, {"BG", 22}, {"CH", 21}, {"CY", 28}, {"CZ", 24}, {"DE", 22}, {"DK", 18},
+      {"EE", 20}, {"ES", 24}, {"FI", 18}, {"FR", 27}, {"GB", 22}, {"GI", 23}, {"GR", 27}, {"HR", 21}, {"HU", 28},
+      {"IE", 22}, {"IS", 26}, {"IT", 27}, {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21}, {"MC", 27}, {"MT", 31},
+      {"NL", 18}, {"NO", 15}, {"PL", 28}, {"PT", 25}, {"RO", 24}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27},
+      {"TR", 26}, {"VA", 22}};
+  for (const auto& [country, length] : kLengths)
+    if (country == code) return length;
+  return 0;
+}
+
 std::string iban_check_digits(std::string_view country, std::string_view bban) {
   std::string s = std::string(bban) + std::string(country) + "00";
   int r = mod97_of_alnum(s);

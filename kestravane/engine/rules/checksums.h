@@ -92,6 +92,9 @@ std::string iban_check_digits(std::string_view country, std::string_view bban);
 // Whether two capitals are the country code of a state or territory that
 // issues IBANs (the SEPA area and the other registered countries).
 bool iban_country_known(std::string_view code);
+// The fixed length of an IBAN of the country `code` (for the SEPA area and
+// Turkey: "DE" 22, "ES" 24, "BE" 16), 0 for a country not listed here.
+std::size_t iban_length(std::string_view code);
 
 // --- National numbers of other European countries ---
 // Polish PESEL: 11 digits, weights 1 3 7 9 repeated, the last digit makes

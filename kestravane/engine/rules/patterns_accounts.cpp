@@ -77,6 +77,69 @@ void add_account_patterns(std::vector<PatternSource>& out) {
   // 907"): the device's code of a digit, the maker's three letters and its
   // digits, or six digits or more, also in groups; never a reading with its
   // unit.
+  // A Belgian structured payment reference, framed by "+++" or "***"
+  // ("+++302/1187/60493+++"): twelve digits in groups of three, four and
+  // five (detect/references/payment_refs).
+  out.push_back({"STRUCTURED_COMMUNICATION",
+                 UR"~((?<![\w+*])(?:\+{3}[ ]?\d{3}/\d{4}/\d{5}[ ]?\+{3}|\*{3}[ ]?\d{3}/\d{4}/\d{5}[ ]?\*{3})(?![\w+*]))~"});
+  // A SEPA creditor identifier: country, two check digits, a business code
+  // of three characters and the national identifier ("DE65ZZZ00000593118",
+  // "FR27ZZZ418273", "ES94000B48213907"), with the business code "ZZZ" or
+  // after a creditor's label in the five languages. The handler checks the
+  // check digits over country and national identifier and leaves a valid
+  // IBAN of its country's length to the IBAN rows.
+  const std::u32string creditor_id = UR"~((?P<cid>[A-Z]{2}\d{2}[A-Z0-9]{3}[A-Z0-9]{4,28})(?![\w\-/]))~";
+  out.push_back({"CREDITOR_ID",
+                 UR"~((?<![\w\-])(?:(?=[A-Z]{2}\d{2}ZZZ)|)~"
+                 UR"~((?i:gl(?:ä|a)ubiger(?:-?id(?:entifikationsnummer)?|[ ]+id)|creditor[ ]+(?:id(?:entifier)?|identification)|)~"
+                 UR"~(identifiant[ ]+(?:du[ ]+)?cr(?:é|e)ancier(?:[ ]+SEPA)?|(?-i:ICS)|)~"
+                 UR"~(identificador[ ]+(?:del[ ]+)?acreedor|alacakl[ıi][ ]+(?:kimlik[ ]+)?(?:no|numaras[ıi]))(?:[ \t]*[:.(#])?[ \t]*))~" +
+                     creditor_id});
+  // A SEPA mandate's reference after its label ("Mandatsreferenz: ...",
+  // "SEPA-Mandat TVB-3318-02", "référence unique du mandat (RUM)",
+  // "Referencia de la orden de domiciliación: ...", "mandate reference"),
+  // or after "Reference" inside a direct debit instruction (the handler
+  // reads the instruction's title before it). Words may stand between the
+  // label and a colon ("Mandatsreferenz wird aus der Mitgliedsnummer gebildet:
+  // SV-KL-00418"). The value is a code with three digits or more.
+  out.push_back({"MANDATE_REFERENCE_LABELED",
+                 UR"~((?<![\w\-])(?:(?i:(?:SEPA-?(?:Lastschrift-?)?)?Mandat(?:s-?(?:referenz|nummer|nr\.?|id))|SEPA-(?:Lastschrift)?mandat|)~"
+                 UR"~(Lastschriftmandat|mandate[ ]+(?:ref(?:erence)?\.?|no\.?|number|id)|(?:direct[ ]+debit|DD)[ ]+(?:mandate|reference|ref\.?)|)~"
+                 UR"~(r(?:é|e)f(?:é|e)rence[ ]+(?:unique[ ]+)?(?:du[ ]+|de[ ]+)?mandat|mandat(?:[ ]+SEPA)?[ ]+n[°º]|)~"
+                 UR"~(referencia[ ]+(?:de[ ]+la[ ]+orden[ ]+de[ ]+domiciliaci(?:ó|o)n|del[ ]+mandato)|ref(?:\.|erencia)?[ ]+(?:del[ ]+)?mandato|mandato[ ]+SEPA|)~"
+                 UR"~(talimat[ ]+(?:no|numaras[ıi]|referans[ıi]))|(?-i:RUM)|(?P<ddref>(?-i:Reference))))~"
+                 UR"~((?P<fill>(?:[ \t]+[\w\-]{1,24}){1,5}?(?=[ \t]*:))?(?:[ \t]*(?:[:#(]|(?i:n[°º]\.?|nr\.?|no\.?)(?!\w)))*[ \t]*)~"
+                 UR"~((?P<ref>(?=(?:[A-Z\-/.]*\d){3})(?!\d{1,2}[./\-]\d{1,2}[./\-]\d{2,4}(?!\w))[A-Z0-9](?:[A-Z0-9]|[\-/.](?=[A-Z0-9])){3,34})(?![\w\-/])(?![.,]\d))~"});
+  // A member's number after its label: a club's or an association's
+  // register of its members ("Mitgliedsnr. 3305", "N° de licence 2277
+  // 0813", "nº de socio 0733", "Üye No 3391", "membership no. KR-0912",
+  // "adhérent n° 0552", "hermanos nº 3.118"; a key letter at the end of the
+  // line: "N° d'adhérent : 5520931 B"), and an owner's account with
+  // the owners' association ("compte copropriétaire n° ..."). A member of
+  // a mutual or an insurer ("n° adhérent" beside a "mutuelle") is its
+  // insured person (the handler reads the lines around it and the text:
+  // VERSNR), any other a customer of the club (KUNDNR).
+  out.push_back({"MEMBER_NUMBER_LABELED",
+                 UR"~((?<![\w\-])(?i:Mitglied(?:s-?(?:nummer|nr\.?)|[ ]+(?:Nr\.?|Nummer))|Mitgl\.?-?Nr\.?|)~"
+                 UR"~(member(?:ship)?[ ]+(?:no\.?|number|#|ID)|membership[ ]+ref(?:erence)?|)~"
+                 UR"~(n[°º][ ]*(?:d['’][ ]?|de[ ]+)?(?:adh(?:é|e)rent(?:e)?|adh\.|licence|licenci(?:é|e)e?|membre|soci(?:é|e)taire)|)~"
+                 UR"~((?:adh(?:é|e)rent(?:e)?|licence|licenci(?:é|e)e?|membre)[ ]+n[°º]\.?|)~"
+                 UR"~(n(?:[ºo°]\.?|(?:ú|u)m(?:ero|\.)?)[ ]*(?:de[ ]+)?(?:socio|socia|hermano|hermana|licencia|federado)|)~"
+                 UR"~((?:socio|socia|hermanos?|hermanas?|licencia)[ ]+n(?:[ºo°]\.?|(?:ú|u)m(?:ero|\.)?)|)~"
+                 UR"~((?-i:Ü|ü)ye[ ]+(?:No|no|Numaras[ıi]|numaras[ıi]|Sicil[ ]+No)|)~"
+                 // an owner's account with the owners' association or its
+                 // manager ("compte copropriétaire", "cari hesap no")
+                 UR"~(compte[ ]+(?:copropri(?:é|e)taire|adh(?:é|e)rent|membre)|cari[ ]+hesap[ ]+(?:no|numaras[ıi]))(?!\w))~"
+                 UR"~((?:[ \t]*(?:[:#(]|(?i:n[°º]\.?|nr\.?|no\.?)(?!\w)))*[ \t]*)~"
+                 UR"~((?P<ref>(?=(?:[A-Z\-.]*\d){3})(?:[A-Z]{1,4}-)?(?:[A-Z]\d{1,3}-)?\d(?:\d|\.(?=\d{3}(?!\d))){2,11}(?:-[A-Z0-9]{1,6})?)~"
+                 UR"~((?:[ ]\d{2,6}){0,3}(?:[ ]?[A-Z](?=[ \t]*(?:\n|\Z|[,;)])|[ \t]{2,}))?)(?![\w\-/])(?![.,:]\d)(?![ ]\d))~"
+                 UR"~((?![ \t]*(?:€|EUR|CHF|£|\$|TL|%|Euro)))~"
+                 // further members' numbers of a list after "and", or after a
+                 // comma with their number word ("nº 3.118 y nº 3.402"); never
+                 // a year
+                 UR"~((?P<more>(?:(?:[ ]*,[ ]*(?i:n[°º]\.?|nr\.?|no\.?)[ ]*|)~"
+                 UR"~([ ]+(?i:y|e|et|and|und|ve|ile)[ ]+(?:(?i:n[°º]\.?|nr\.?|no\.?)[ ]*)?)(?!(?:19|20)\d{2}(?![\d.])))~"
+                 UR"~((?:[A-Z]{1,4}-)?\d(?:\d|\.(?=\d{3}(?!\d))){2,11}(?![\w\-/])(?![.,:]\d)(?![ \t]*(?:€|EUR|CHF|£|\$|TL|%|Euro))){0,6}))~"});
   out.push_back({"METER_NUMBER_LABELED",
                  UR"~((?<![\-])(?i:z(?:ä|ae)hler)(?:[\-]?(?i:nummer|nr\.?))?[ \t]*[:.]?[ \t]*)~"
                  UR"~((\d[A-Z]{3}\d{6,11}|\d{6,14}|\d{2,4}(?:[ ]\d{3}){1,3})(?![\w\-/])(?![.,:']\d)(?![ \t]*(?:kWh|m³|m3|€|EUR|Euro)))~"});

@@ -97,9 +97,10 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // A document noun without "-nummer" ("Rechnung ER-88412", "Lieferschein
   // LS-2025-08817", "Police KV-33018476") labels the code right after it only
   // when that is one: a letter prefix with digits, digit groups joined by a
-  // hyphen or slash, or a long run ("Bestellung 500 Stück" is none).
+  // hyphen or slash, or a long run ("Bestellung 500 Stück" is none), never
+  // a financial year ("Rechnung 2024/25": the accounts of that year).
   const std::u32string code_ahead =
-      UR"~((?=[ \t:]+(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{3,}[\-/]\d|\d{10,})))~";
+      UR"~((?=[ \t:]+(?!(?:19|20)\d{2}[\-/](?:19|20)?\d{2}(?![\w\-/]))(?:(?-i:[A-Z]{1,5})[\-/]\d|\d{3,}[\-/]\d|\d{10,})))~";
   // A report's number may begin with the year's two digits ("Befund-Nr.
   // 24-88107-3").
   out.push_back({"BEFUND_ID",
@@ -166,8 +167,10 @@ void add_de_patterns(std::vector<PatternSource>& out) {
            UR"~()[a-z0-9]{2}(?:[a-z0-9]{3})?))(?![\w\-]))~",
        RE_IGNORECASE});
   out.push_back({"GLAEUBIGER_ID", UR"~(\b[A-Z]{2}\d{2}[A-Z0-9]{3}\d{11}\b)~"});
+  // A mandate's reference holds a digit: after "Mandatsreferenz wird ..."
+  // a sentence goes on.
   out.push_back({"MANDATSREFERENZ",
-                 U"(?:Mandatsreferenz|Mandats[\\-\\s]?(?:Nr|ID)\\.?)" + LS + U"([^\\W_](?:[^\\W_]|[\\-/.+]){3,34})",
+                 U"(?:Mandatsreferenz|Mandats[\\-\\s]?(?:Nr|ID)\\.?)" + LS + U"((?=[^\\s,;)]*\\d)[^\\W_](?:[^\\W_]|[\\-/.+]){3,34})",
                  RE_IGNORECASE});
   out.push_back({"ISIN", UR"~(\b[A-Z]{2}[A-Z0-9]{9}\d\b)~"});
   out.push_back({"WKN", UR"~(WKN[\s:.\-]+([A-Za-z0-9]{6}))~", RE_IGNORECASE});
@@ -178,7 +181,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // account labels; the number never ends inside a longer run of digits.
   out.push_back({"KONTONUMMER",
                  U"(?:Kto\\.?[\\-\\s]?Nr\\.?|Kontonummer|Konto[\\-\\s]?Nr\\.?|\\bAccount(?:\\s+(?:No\\.?|Number|#))?|"
-                 U"\\bAcct\\.?(?:\\s+No\\.?)?|\\bacc\\b\\.?|\\bN°\\s+de\\s+compte|\\bN[úu]mero\\s+de\\s+cuenta)" +
+                 U"\\bAcct\\.?(?:\\s+No\\.?)?|\\bacc\\b\\.?|\\ba/c(?![\\w/])|\\bN°\\s+de\\s+compte|\\bN[úu]mero\\s+de\\s+cuenta)" +
                      LS + U"(\\d{6,12})(?!\\d)",
                  RE_IGNORECASE});
   // A contract account names the customer's contract with a utility,
@@ -223,10 +226,12 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                      U")[\\s:.#]+"
                      UR"~(([A-Za-z]{0,3}-?\d{5,12}|[A-Za-z]{0,3}[\-/\s]?\d{2,4}(?:[\-/]\d{1,6})?|(?-i:[A-Z]{2,10}(?![a-z])))(?!\d))~",
                  RE_IGNORECASE});
+  // A voucher's number of two digits alone ("Beleg Nr. 87") is a running
+  // number of a small book, read by no one outside it.
   out.push_back({"DATEV_BELEG",
                  U"\\bBU[\\s\\-]\\d{3,8}\\b|(?:Beleg[\\-\\s]?(?:Nummer|Nr)\\.?|Belegnummer|Buchungs[\\-\\s]?(?:"
                  U"Nummer|Nr)\\.?)" +
-                     LS + U"(\\d{2,4}[\\-/]?\\d{0,6})",
+                     LS + U"((?=\\d{3}|\\d{2}[\\-/]\\d)\\d{2,4}[\\-/]?\\d{0,6})",
                  RE_IGNORECASE});
   out.push_back(
       {"BWA_KONTO",

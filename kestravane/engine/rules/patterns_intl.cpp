@@ -975,7 +975,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?P<value>\d{13}|\d{11}|\d{9})(?![\w\-/]))~"});
   // A vehicle's plate after the word for a plate or a vehicle in any of the
   // five languages, up to three words between ("plate M-KL 4471",
-  // "matrícula alemana M-KL 4821", "Kontrollschild TI 184 522", "Pkw
+  // "matrícula alemana M-KL 4821", "Kontrollschild TI 184 522", a German
+  // compound of a vehicle "Löschfahrzeug (SZ 41 208)", "Pkw
   // Skoda Octavia, KI-JB 850", "vehicle 08-D-30415"): a German plate with its
   // hyphen, an Austrian one (district, number, letters), a Swiss canton's
   // letters and number, an Irish one (year, county, number), a British one
@@ -999,7 +1000,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
     out.push_back({"PLATE_AFTER_WORD",
                    UR"~((?<!\w)(?:(?i:(?:number[ \t]+|licen[cs]e[ \t]+)?plates?|registration|reg\.|Kennzeichen|Kfz-Kennzeichen|)~"
                    UR"~(Nummernschild|Kontrollschild|matr(?:í|i)cula|veh(?:í|i)culo|plaque|immatriculation|plakas(?:ı|i)|plaka|targa|)~"
-                   UR"~(Fahrzeug|Zugmaschine|Auflieger|Anh(?:ä|a)nger|vehicle|voiture|v(?:é|e)hicule|tractor(?:[ \t]+unit)?|trailer|lorry|truck|)~"
+                   UR"~([A-Za-zÄÖÜäöüß]*(?:fahrzeug|Fahrzeug)|Zugmaschine|Auflieger|Anh(?:ä|a)nger|vehicle|voiture|v(?:é|e)hicule|tractor(?:[ \t]+unit)?|trailer|lorry|truck|)~"
                    UR"~(tracteur|semi-remorque|remorque|camion|tractora|semirremolque|remolque|cami(?:ó|o)n)|Kz\.|KENNZ\.|Pkw|PKW|Kfz|KFZ|HGV|VIN|FIN)(?!\w))~"
                    UR"~((?:(?:[ \t]*:)?(?:[ \t]*,?[ \t]+[^\W\d_][\w\-]*\.?){0,3}?[ \t]*[:#(,]?[ \t]*|)~"
                    UR"~([^\n]{0,80}?[,;|·–][ \t]*(?=)~" + plate + field_end + UR"~()))~"

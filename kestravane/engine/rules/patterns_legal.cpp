@@ -102,7 +102,7 @@ void add_legal_patterns(std::vector<PatternSource>& out) {
        // a Swiss debt-enforcement office's and a tax office's register number
        U"Betreibung(?:s-?(?:nummer|nr\\.?)|[ \\t]+Nr\\.?)|Register-?(?:nummer|nr\\.?)|"
        // the same labels of English, French and Spanish firms and courts
-       U"(?:our|your)\\s+ref(?:erence)?\\.?|(?P<bare>ref(?:erence)?\\.?)|file\\s+(?:ref(?:erence)?|no)\\.?|"
+       U"(?:our|your|their)\\s+ref(?:erence)?\\.?|(?P<bare>ref(?:erence)?\\.?)|file\\s+(?:ref(?:erence)?|no)\\.?|"
        // a firm's own file named as such ("our file KOB/LD/2024-331")
        U"(?:our|your)\\s+file(?:\\s+(?:ref(?:erence)?|no|number))?\\.?|"
        // a French police or court procedure after its word ("procédure n°

@@ -20,10 +20,15 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~(Order|PO|Incident(?:[ ]+form)?|Dispute[ ]+case|Complaint|Logged[ ]+as|(?:scheme|deposit)[ ]+ref(?:erence)?|)~"
       UR"~(Demande|ticket|Commande|Pedido|Incidencia|Consulta|Solicitud|Autorizaci(?:ó|o)n|)~"
       UR"~(Seguimiento|(?:Destek[ ]+)?Talep|Talebi|Servis[ ]+Kayd[ıi]|Sipariş|Şikayet|)~"
+      // a bank's transaction reference on a transfer's receipt ("İşlem
+      // referans no: ...")
+      UR"~((?:İ|i|I)şlem[ ]+referans(?:[ ]+(?:no|numaras[ıi]))?|)~"
       // a return, a cancellation or a complaint of an order
       UR"~(RMA|Retoure(?:n-?nummer|n?-?nr\.?)?|R(?:ü|ue)cksende(?:nummer|-?nr\.?)|Stornierung|Storno(?:-?nummer|-?nr\.?)?|)~"
       UR"~(Reklamation|return[ ]+(?:authori[sz]ation|number|no\.?|ref(?:erence)?)|Cancellation|)~"
       UR"~(r(?:é|e)clamation|annulation|devoluci(?:ó|o)n|cancelaci(?:ó|o)n|caso|)~"
+      // a brotherhood's ticket of a member's place in a procession
+      UR"~(papeletas?(?:[ ]+de[ ]+sitio)?|)~"
       UR"~(iade[ ]+(?:kodu|no|numaras[ıi])|iptal[ ]+(?:kodu|no|numaras[ıi])))~";
   const std::u32string schaden =
       UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim(?![ ]+(?:no\b|number))|sinistre|siniestro|Hasar))~";
@@ -32,8 +37,9 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~(contrat(?:[ ]+d['’]assurance)?|p(?:ó|o)liza|Poliçe))~";
   const std::u32string rech =
       UR"~((?P<rech>Rechnung(?:s-?(?:nummer|nr\.?))?|R[eg]\.?-?Nr\.?|(?-i:RE|Rg\.|RG(?![ ]\d{2}/))(?=[ ]\d)|Facture|Factura|Invoice|Fatura(?:s[ıi]|y[ıi])?|)~"
-      // a receipt of a payment
-      UR"~(Quittungs-?(?:nummer|nr\.?)|recibo|)~"
+      // a receipt of a payment or of a donation
+      UR"~(Quittungs-?(?:nummer|nr\.?)|recibo|re(?:ç|c)u(?:[ ]+fiscal)?|Spendenquittung|Zuwendungsbest(?:ä|a)tigung|)~"
+      UR"~((?:donation[ ]+)?receipt|ba(?:ğ|g)(?:ı|i)ş[ ]+makbuzu|)~"
       // a tradesman's estimate, which the invoice takes up
       UR"~(Kostenvoranschlag))~";
   const std::u32string lab =
@@ -148,11 +154,11 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   // the table's header line: booking_table_line).
   out.push_back({"BOOKING_TABLE_LINE", UR"~((?<![^\n])[^\n|]*\|[^\n]*(?![^\n]))~"});
   // The Turkish label after its value: "FTR-2025-0318 numaralı faturası",
-  // "4471 numaralı poliçe".
+  // "4471 numaralı poliçe", a member's "1163 numaralı üyesiyim".
   out.push_back({"REFERENCE_BEFORE_LABEL_TR",
                  U"(?<![\\w\\-/])(?P<ref>(?=(?:[A-Z\\-/]*\\d){4})[A-Z0-9]{1,24}(?:[\\-/][A-Z0-9]{1,12}){0,5})"
                  U"[ \\t]+(?i:numaral[ıi])[ \\t]+(?i:(?P<rech>fatura)|(?P<police>poliçe|police)|(?P<vorg>sipariş|talep|başvuru)|"
-                 U"(?P<schaden>hasar))" + low + U"*"});
+                 U"(?P<schaden>hasar)|(?P<kund>üye))" + low + U"*"});
 }
 
 }  // namespace kestravane::engine::patterns::detail

@@ -28,7 +28,7 @@ void add_service_ref_patterns(std::vector<PatternSource>& out) {
   // for a booking alone ("booking", "Buchung", "reserva"), which takes only a
   // code with a digit.
   const std::u32string book =
-      UR"~((?P<book>Buchungs(?:code|nummer|-?nr\.?|referenz)|Reservierungs(?:code|nummer|-?nr\.?)|)~"
+      UR"~((?P<book>Buchungs(?:code|nummer|-?nr\.?|referenz)|Reserv(?:ierung|ation)s(?:code|nummer|-?nr\.?)|)~"
       UR"~(booking[ ]+(?:ref(?:erence)?\.?|code|no\.?|number|#)|reservation[ ]+(?:code|no\.?|number)|confirmation[ ]+code|)~"
       UR"~(r(?:é|e)f(?:(?:é|e)rence|\.)?[ ]+(?:de[ ]+)?(?:dossier|r(?:é|e)servation)|dossier[ ]+(?:voyage|de[ ]+r(?:é|e)servation)|)~"
       UR"~(code[ ]+(?:de[ ]+)?r(?:é|e)servation|localizador|c(?:ó|o)digo[ ]+de[ ]+reserva|)~"
@@ -36,11 +36,14 @@ void add_service_ref_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<bookw>Buchung|booking|reservation|r(?:é|e)servation|reserva|rezervasyon))~";
   // A booking's code: six capitals and digits with a capital (and with a
   // digit after a word for a booking alone; six digits are a hotel's
-  // confirmation, no traveller's code), or a code of capitals and digits
-  // joined by "-" or "/" with four digits or more ("TH-240817").
+  // confirmation, no traveller's code), a code of capitals and digits
+  // joined by "-" or "/" with four digits or more ("TH-240817"), or digits
+  // with letters after a hyphen.
   const std::u32string book_value =
       UR"~((?P<book_ref>(?=[A-Z0-9]{6}(?![\w\-/]))(?=\d*[A-Z])[A-Z0-9]{6}|)~"
-      UR"~((?=(?:[A-Z\-/]*\d){4})[A-Z]{1,6}[\-/]?\d[A-Z0-9]{3,12}(?:[\-/][A-Z0-9]{1,12}){0,3}))~";
+      UR"~((?=(?:[A-Z\-/]*\d){4})[A-Z]{1,6}[\-/]?\d[A-Z0-9]{3,12}(?:[\-/][A-Z0-9]{1,12}){0,3}|)~"
+      // a hotel's number with its desk's letters after it ("40718-KLX")
+      UR"~(\d{4,8}-[A-Z]{2,6}(?![\w\-/])))~";
 
   // A parcel: the label of its number, then perhaps the carrier's name
   // ("seguimiento SEUR", "Sendungsnr. DHL"). The Turkish "takip" alone is

@@ -1529,7 +1529,7 @@ KeyGate key_gate(std::string_view pattern_name, const core::Regex& pattern) {
     std::uint64_t hash;
   };
   static constexpr Written kWritten[] = {
-      {"RECHNUNGSNR", KeyGate::invoice_number, 0xd5a49d8debb64e4cull},
+      {"RECHNUNGSNR", KeyGate::invoice_number, 0x4dfdbcb81e544eb2ull},
       {"GB_CITY_POSTCODE", KeyGate::city_postcode, 0xb528c3646c05a2ccull},
       {"GEBURTSDATUM", KeyGate::birth_date, 0x043d968442878fa5ull},
       {"RUBRUM_LINE", KeyGate::rubrum_line, 0x2571622cb78ec8cdull},

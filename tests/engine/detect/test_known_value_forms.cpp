@@ -1,6 +1,7 @@
 // Known values found again in another form: a street known with its house
 // number and named without it; a name with its umlaut spelled out, or the
-// other way round. Each case's first text records the value,
+// other way round; a code recorded in capitals found in small letters.
+// Each case's first text records the value,
 // the second names it in the other form; the second text must not hold
 // the real value, and both restore exactly.
 #include <gtest/gtest.h>
@@ -38,6 +39,10 @@ TEST(KnownValueForms, AValueKnownInOneFormIsReplacedInTheOther) {
        "Oezdemir"},
       {"DE", "Sehr geehrter Herr Jürgen Moeller, anbei die Unterlagen.", "Herr Möller ist Zeuge.", "Möller"},
       {"DE", "Zeugin ist Frau Sabine Weiß aus Bonn.", "Die Aussage von Frau Weiss liegt vor.", "Weiss"},
+      // a code recorded in capitals and found in small letters restores as
+      // it was found, not in the recorded capitals
+      {"GB", "Bank details: BIC SPITFIRE, account 18273645.", "The Daleside Spitfire meet on Sundays.",
+       "Spitfire"},
   };
   for (const auto& c : cases) {
     session::Session s;

@@ -293,8 +293,9 @@ TEST(RestoreIdentifiers, RegroupedIbanAndReformattedPhone) {
 }
 
 // What the surrogate did not hold stays around the restored number: a
-// parenthesis of the sentence, and a lead group the text had before a
-// surrogate written as it was sent. A number reworded as a whole goes whole.
+// parenthesis of the sentence, a lead group the text had before a
+// surrogate written as it was sent, and plus signs glued to it. A number
+// reworded as a whole goes whole.
 TEST(RestoreIdentifiers, PhoneKeepsTheTextAroundTheSurrogate) {
   auto s = restore_session({{"0141 496 0556", "07931 448 560"}, {"965 60 05 72", "87 412 9036"}});
   const struct {
@@ -306,6 +307,9 @@ TEST(RestoreIdentifiers, PhoneKeepsTheTextAroundTheSurrogate) {
       {"su móvil +353 965 60 05 72 por WhatsApp", "su móvil +353 87 412 9036 por WhatsApp"},
       {"su móvil +34 965600572 por WhatsApp", "su móvil 87 412 9036 por WhatsApp"},
       {"Tel. 0141 4960556", "Tel. 07931 448 560"},
+      // plus signs of the text glued to the surrogate stay as written
+      {"communication structurée ++0141 496 0556+++ ?", "communication structurée ++07931 448 560+++ ?"},
+      {"ref +0141 496 0556", "ref +07931 448 560"},
   };
   for (const auto& c : cases) EXPECT_EQ(restore(s, c.answer), c.restored) << c.answer;
 }

@@ -1186,10 +1186,16 @@ const char* iban_category(const std::string& chars) {
   return "IBAN";
 }
 
+// An IBAN of a country whose length is listed has that length: a shorter
+// run that passes the check ("ES94000B48213907", a creditor identifier with
+// the business code "000") is no account.
 bool iban_ok(const std::string& chars) {
-  return chars.size() >= 15 && chars.size() <= 34 && std::isalpha(static_cast<unsigned char>(chars[0])) &&
-         std::isalpha(static_cast<unsigned char>(chars[1])) && iban_country_known(chars.substr(0, 2)) &&
-         all_digits(chars.substr(2, 2)) && iban_mod97_ok(std::string_view(chars));
+  if (chars.size() < 15 || chars.size() > 34 || !std::isalpha(static_cast<unsigned char>(chars[0])) ||
+      !std::isalpha(static_cast<unsigned char>(chars[1])) || !iban_country_known(chars.substr(0, 2)))
+    return false;
+  const std::size_t length = iban_length(chars.substr(0, 2));
+  return (length == 0 || chars.size() == length) && all_digits(chars.substr(2, 2)) &&
+         iban_mod97_ok(std::string_view(chars));
 }
 
 // The category a read run takes: by the kind its label names and its shape.
