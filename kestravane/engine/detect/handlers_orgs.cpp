@@ -1,5 +1,6 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/weak_name_words.h"
+#include "kestravane/engine/detect/firms/clubs_de_en.h"
 #include "kestravane/engine/detect/firms/firm_edges.h"
 #include "kestravane/engine/detect/firms/firm_words.h"
 #include "kestravane/engine/detect/firms/trade_names.h"
@@ -1081,6 +1082,7 @@ const HandlerTable& table() {
       {"firma_after_role", _h_firma_after_role},
       {"firma_genitive", _h_firma_genitive},
       {"firma_trade_name", _h_firma_trade_name},
+      {"firma_club", _h_firma_club},
       {"firma_stub_suffix", _h_firma_stub_suffix},
       {"org_short_form", _h_org_short_form},
       {"org_ctx", _h_org_ctx},
