@@ -223,7 +223,9 @@ Text handle_english(const Match& m, const PatternStep& step, PipelineContext& ct
     const Text& w = words[k];
     // A small word inside is a phrase of the sentence ("ANNUAL GENERAL
     // MEETING OF THE CLUB", "BANK OR BUILDING SOCIETY").
-    if (national_word(w) || lexicon::STOPWORDS_EN().count(core::lower(w))) return m.str();
+    static const std::unordered_set<Text> small = {U"of", U"the", U"and", U"or", U"for", U"to", U"in", U"on",
+                                                   U"at", U"a",  U"an",  U"by", U"with", U"from", U"our", U"your"};
+    if (national_word(w) || small.count(core::lower(w))) return m.str();
     if (all_capitals(bare(w)) && bare(w).size() <= 4 && !common_en(w)) named = true;
     else if (!common_en(w) && !lexicon::is_role_title(bare(w))) named = true;
   }
