@@ -92,9 +92,11 @@ Text splice(const Match& m, std::size_t from, std::size_t to, const PatternStep&
   const View subject = m.subject();
   if (from < m.start() || to > m.end() || from >= to)
     throw std::logic_error("firma_club: the club's value lies outside its match");
-  ReplaceArgs a;
+  // A club is someone's data beside a party only: a league table, a club's
+  // chronicle or its rules name no one. The club is held back like an
+  // amount and decided when the call is done (amount_marker).
   return Text(subject.substr(m.start(), from - m.start())) +
-         ctx.replace_or_reuse(Text(subject.substr(from, to - from)), step.category, a) +
+         amount_marker(subject.substr(from, to - from), step.category, ctx) +
          Text(subject.substr(to, m.end() - to));
 }
 

@@ -22,6 +22,10 @@
 // "National … Association") stay text. Where an English legal form follows
 // ("… Golf Club Ltd", "…, Inc."), the firm rows take the name with it.
 //
+// A club found while the case knows no value yet is held back
+// (amount_marker) and replaced when the call is done only beside a party
+// (a person, a firm, an id): a text that names no one keeps its clubs.
+//
 // Handlers have the contract of pipeline_driver.h.
 //
 // Thread-safety: pure over their arguments and the read-only word lists.

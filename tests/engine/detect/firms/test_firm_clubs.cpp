@@ -5,7 +5,7 @@
 // and what stays text: a club word alone or with ordinary words, an
 // office word before the club, an abbreviation that means something else,
 // a national body, and a club with an English legal form (the firm rows
-// take it with its form).
+// take it with its form). A text that names no one keeps its clubs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,24 +49,24 @@ void check_club_firm_case(const ClubFirmCase& row) {
 TEST(FirmClubs, GermanClubsByTheirLettersAndClubWords) {
   const ClubFirmCase rows[] = {
       // Letters, place, colours, founding year and team number.
-      {"DE", U"Tischtennis Bezirksklasse\nHeim: TTC Blauweiß Kissing     Gast: TSV 1896 Mering II\nBeginn 19:30 Uhr",
+      {"DE", U"Tischtennis Bezirksklasse\nHeim: TTC Blauweiß Kissing     Gast: TSV 1896 Mering II\nBeginn 19:30 Uhr\nProtokoll: Jana Wendler",
        {U"TTC Blauweiß Kissing", U"TSV 1896 Mering II"}, {}},
-      {"DE", U"Vorstandssitzung FC Germania Hollerbach 09 – Protokoll\nAnwesend: 7 Mitglieder",
+      {"DE", U"Vorstandssitzung FC Germania Hollerbach 09 – Protokoll\nAnwesend: 7 Mitglieder\nProtokoll: Jana Wendler",
        {U"FC Germania Hollerbach 09"}, {U"Germania Hollerbach"}},
       // An office word before the club is the writer's, not the name's.
-      {"DE", U"Mit freundlichen Grüßen\nGeschäftsstelle TV 1862 Dotzheim e.V.", {U"TV 1862 Dotzheim e.V."},
+      {"DE", U"Mit freundlichen Grüßen\nGeschäftsstelle TV 1862 Dotzheim e.V.\nProtokoll: Jana Wendler", {U"TV 1862 Dotzheim e.V."},
        {U"Geschäftsstelle TV 1862 Dotzheim e.V."}},
-      {"DE", U"Er ist seit 2011 Mitglied im SV Rot-Weiß Plön 1912 e.V. und zahlt pünktlich.",
+      {"DE", U"Er ist seit 2011 Mitglied im SV Rot-Weiß Plön 1912 e.V. und zahlt pünktlich.\nProtokoll: Jana Wendler",
        {U"SV Rot-Weiß Plön 1912 e.V."}, {}},
       // A club word opens the name, small words and ordinary nouns inside
       // where "e.V." closes it, a quoted name too.
-      {"DE", U"MV Förderverein Kita an der Lindenallee e.V. 14.03.25 19.00\nda: 12 Mitglieder",
+      {"DE", U"MV Förderverein Kita an der Lindenallee e.V. 14.03.25 19.00\nda: 12 Mitglieder\nProtokoll: Jana Wendler",
        {U"Förderverein Kita an der Lindenallee e.V."}, {U"Lindenallee e.V."}},
-      {"DE", U"Sammelbestätigung – Förderverein der Stadtkapelle Ehingen e.V.\nZuwendungen 2024",
+      {"DE", U"Sammelbestätigung – Förderverein der Stadtkapelle Ehingen e.V.\nZuwendungen 2024\nProtokoll: Jana Wendler",
        {U"Förderverein der Stadtkapelle Ehingen e.V."}, {}},
-      {"DE", U"Kleingartenverein „Zur Sonnenwiese“ e.V.\nDer Vorstand", {U"Kleingartenverein „Zur Sonnenwiese“ e.V."}, {}},
-      {"CH", U"Turnverein Hottingen – Anmeldung Vereinsreise\nBitte bis Ende Mai anmelden.", {U"Turnverein Hottingen"}, {}},
-      {"CH", U"Stockwerkeigentümergemeinschaft Sonnhalde\nProtokoll der Versammlung", {U"Stockwerkeigentümergemeinschaft Sonnhalde"}, {}},
+      {"DE", U"Kleingartenverein „Zur Sonnenwiese“ e.V.\nDer Vorstand\nProtokoll: Jana Wendler", {U"Kleingartenverein „Zur Sonnenwiese“ e.V."}, {}},
+      {"CH", U"Turnverein Hottingen – Anmeldung Vereinsreise\nBitte bis Ende Mai anmelden.\nProtokoll: Jana Wendler", {U"Turnverein Hottingen"}, {}},
+      {"CH", U"Stockwerkeigentümergemeinschaft Sonnhalde\nProtokoll der Versammlung\nProtokoll: Jana Wendler", {U"Stockwerkeigentümergemeinschaft Sonnhalde"}, {}},
   };
   for (const auto& row : rows) check_club_firm_case(row);
 }
@@ -90,17 +90,17 @@ TEST(FirmClubs, GermanClubWordsAndLettersThatNameNoClub) {
 
 TEST(FirmClubs, EnglishClubsSocietiesAndAssociations) {
   const ClubFirmCase rows[] = {
-      {"GB", U"Thornbury Rowing Club — Annual General Meeting\nMinutes of the AGM held on 3 March", {U"Thornbury Rowing Club"},
+      {"GB", U"Thornbury Rowing Club — Annual General Meeting\nMinutes of the AGM held on 3 March\nSecretary: Mrs Helen Ashdown", {U"Thornbury Rowing Club"},
        {U"Annual General Meeting"}},
-      {"GB", U"Please pay Ravensdale Harriers AC Direct Debits from the account detailed in this Instruction.",
+      {"GB", U"Please pay Ravensdale Harriers AC Direct Debits from the account detailed in this Instruction.\nSecretary: Mrs Helen Ashdown",
        {U"Ravensdale Harriers AC"}, {}},
-      {"IE", U"Minutes of the Elmcroft Court Residents' Association, held in the community hall.",
+      {"IE", U"Minutes of the Elmcroft Court Residents' Association, held in the community hall.\nSecretary: Mrs Helen Ashdown",
        {U"Elmcroft Court Residents' Association"}, {}},
 
-      {"US", U"Thank you for your generous support of Willowmere Youth Rowing Association in 2024.",
+      {"US", U"Thank you for your generous support of Willowmere Youth Rowing Association in 2024.\nSecretary: Mrs Helen Ashdown",
        {U"Willowmere Youth Rowing Association"}, {}},
       // A club with its legal form is one firm with the form.
-      {"GB", U"You may pay by bank transfer to Hollins Fold Golf Club Ltd, quoting your membership number.",
+      {"GB", U"You may pay by bank transfer to Hollins Fold Golf Club Ltd, quoting your membership number.\nSecretary: Mrs Helen Ashdown",
        {U"Hollins Fold Golf Club Ltd"}, {U"Hollins Fold Golf Club"}},
   };
   for (const auto& row : rows) check_club_firm_case(row);
@@ -112,6 +112,17 @@ TEST(FirmClubs, EnglishKindsOfClubAndNationalBodies) {
        {U"Book Club", U"Our Book Club", U"Rowing Club", U"Residents' Association"}},
       {"GB", U"Entries are accepted from members of the Royal Horticultural Society and the National Allotment Society.", {},
        {U"Royal Horticultural Society", U"National Allotment Society"}},
+  };
+  for (const auto& row : rows) check_club_firm_case(row);
+}
+
+TEST(FirmClubs, ATextThatNamesNoOneKeepsItsClubs) {
+  const ClubFirmCase rows[] = {
+      {"DE", U"Spielplan Kreisliga, 3. Spieltag\nSa 14.09.2024 15:00  TSV 1896 Mering II – FC Germania Hollerbach 09\n"
+             U"So 15.09.2024 15:00  TTC Blauweiß Kissing – SV Rot-Weiß Plön 1912 e.V.",
+       {}, {U"TSV 1896 Mering II", U"FC Germania Hollerbach 09", U"SV Rot-Weiß Plön 1912 e.V."}},
+      {"GB", U"Fixtures: Thornbury Rowing Club v Ravensdale Harriers AC, Saturday 5 April, 2pm.", {},
+       {U"Thornbury Rowing Club", U"Ravensdale Harriers AC"}},
   };
   for (const auto& row : rows) check_club_firm_case(row);
 }
