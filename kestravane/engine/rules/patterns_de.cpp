@@ -309,7 +309,7 @@ void add_de_patterns(std::vector<PatternSource>& out) {
         U"){1,3})(?:[ ](?P<dey2>" + year + U"|\\d\\d)(?![\\d:/]|[.,]\\d))?(?:[ ](?P<deteam>II|III|IV)(?![\\w.]))?(?:[ ](?P<deev>" +
         ev + U"))?)";
     const std::u32string de_club_word =
-        U"(?P<dew>(?P<decw>Verein|Club|WEG|Eigentümergemeinschaft|" + up + low +
+        U"(?P<dew>(?P<decw>WEG|Eigentümergemeinschaft|" + up + low +
         U"*(?:verein|club|klub|freunde|eigentümergemeinschaft))(?P<derest>(?:[ ](?:" + word +
         U"|„[^“”\"\\n]{1,40}[“”\"]|\"[^\"\\n]{1,40}\"|»[^«\\n]{1,40}«|«[^»\\n]{1,40}»|" + year +
         U"|(?:der|des|den|am|an|im|in|zu|zum|zur|vom|von|für|und)(?=[ ]))){1,7})(?:[ ](?P<deev2>" + ev + U"))?)";

@@ -154,7 +154,6 @@ Text handle_abbreviation(const Match& m, const PatternStep& step, PipelineContex
 
 Text handle_club_word(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!language_is("de")) return m.str();
-  const View club = m.group("decw");
   const std::vector<Text> toks = name_tokens(m.group("derest"));
   if (toks.empty()) return m.str();
   for (const Text& w : toks)
@@ -170,12 +169,21 @@ Text handle_club_word(const Match& m, const PatternStep& step, PipelineContext& 
     if (!named || link_word_de(toks.back())) return m.str();
     return splice(m, m.start("dew"), m.end("dew"), step, ctx);
   }
-  // The bare words "Verein" and "Club" name a club only with "e.V.".
-  if (club == U"Verein" || club == U"Club") return m.str();
   // Otherwise the name is the capitalised words up to the first small word,
   // without ordinary nouns at its end, and holds a word of its own.
   std::size_t keep = 0;
   while (keep < toks.size() && !link_word_de(toks[keep]) && !year_or_number(toks[keep])) ++keep;
+  // Owners named by their building's address ("WEG Lindenstraße 12"): the
+  // words are a street, and its number follows them.
+  {
+    const View subject = m.subject();
+    std::size_t at = rest_from + joined_length(toks, keep);
+    if (keep == toks.size()) at = m.end("derest");
+    if (at < subject.size() && subject[at] == U' ') ++at;
+    std::size_t digits = 0;
+    while (at + digits < subject.size() && core::is_digit(subject[at + digits])) ++digits;
+    if (digits >= 1 && digits <= 3) return m.str();
+  }
   while (keep > 0 && !opens_quote(toks[keep - 1]) && ordinary_de(toks[keep - 1])) --keep;
   if (keep == 0) return m.str();
   bool own = false;

@@ -76,6 +76,12 @@ TEST(FirmClubs, GermanClubWordsAndLettersThatNameNoClub) {
       // A club word alone or with ordinary nouns.
       {"DE", U"Der Förderverein zahlt den Bus. Helferplan Stadtlauf (Förderverein Leichtathletik)", {},
        {U"Förderverein", U"Förderverein Leichtathletik"}},
+      // Owners named by their building's address, and the kind word
+      // "Verein" before a name: the street and the firm rows decide.
+      {"DE", U"Eigentümerversammlung WEG Lindenstraße 12, 10115 Berlin\nVerwalter: Hr. Ossenkamp", {},
+       {U"WEG Lindenstraße", U"WEG Lindenstraße 12"}},
+      {"DE", U"Der Verein Freunde des Heimatmuseums e.V. ist eingetragen. Kassenwart: Jana Wendler", {},
+       {U"Verein Freunde des Heimatmuseums e.V."}},
       // The owners' act and its year.
       {"DE", U"Die Frist richtet sich nach § 24 Abs. 1 WEG 2002.", {}, {U"WEG 2002"}},
       // Letters that are also an expert or a court, without year or "e.V.".
