@@ -18,8 +18,26 @@ using core::Match;
 using Text = std::u32string;
 using View = std::u32string_view;
 
+// The text is in `lang`: its own language where detection names one, else
+// the dictionary's.
 bool language_is(const std::string& lang) {
-  return lexicon::active_text_language() == lang || lexicon::dictionary_language() == lang;
+  const std::string text = lexicon::active_text_language();
+  if (!text.empty()) return text == lang;
+  return lexicon::dictionary_language() == lang;
+}
+
+// The name goes on after `at` where the pattern read only its front: glued
+// by an apostrophe or a hyphen, after an abbreviation's period ("FC St.
+// Pauli"), or with an elided article ("FC Val d'Isère").
+bool name_goes_on(View subject, std::size_t at) {
+  if (at >= subject.size()) return false;
+  const char32_t c = subject[at];
+  if (c == U'\'' || c == U'’' || c == U'-') return true;
+  if (c == U'.') return at + 2 < subject.size() && subject[at + 1] == U' ' && core::is_upper_char(subject[at + 2]);
+  if (c != U' ') return false;
+  std::size_t i = at + 1;
+  while (i < subject.size() && core::is_lower_char(subject[i]) && i - at <= 3) ++i;
+  return i > at + 1 && i < subject.size() && (subject[i] == U'\'' || subject[i] == U'’');
 }
 
 // A word as the lists hold it: without a possessive's apostrophe and "s".
@@ -136,7 +154,7 @@ Text handle_abbreviation(const Match& m, const PatternStep& step, PipelineContex
   if (!language_is("de")) return m.str();
   const bool closed = m.matched("dey2") || m.matched("deteam") || m.matched("deev");
   const std::vector<Text> names = core::split(Text(m.group("denames")));
-  if (names.empty()) return m.str();
+  if (names.empty() || name_goes_on(m.subject(), m.end("deab"))) return m.str();
   for (const Text& w : names)
     if (national_word(w)) return m.str();
   if (closed) return splice(m, m.start("deab"), m.end("deab"), step, ctx);
@@ -155,7 +173,7 @@ Text handle_abbreviation(const Match& m, const PatternStep& step, PipelineContex
 Text handle_club_word(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!language_is("de")) return m.str();
   const std::vector<Text> toks = name_tokens(m.group("derest"));
-  if (toks.empty()) return m.str();
+  if (toks.empty() || name_goes_on(m.subject(), m.end("dew"))) return m.str();
   for (const Text& w : toks)
     if (national_word(w)) return m.str();
   const std::size_t rest_from = m.start("derest") + 1;
@@ -172,7 +190,13 @@ Text handle_club_word(const Match& m, const PatternStep& step, PipelineContext& 
   // Otherwise the name is the capitalised words up to the first small word,
   // without ordinary nouns at its end, and holds a word of its own.
   std::size_t keep = 0;
-  while (keep < toks.size() && !link_word_de(toks[keep]) && !year_or_number(toks[keep])) ++keep;
+  // A founding year inside the name belongs to it ("Gesangverein
+  // Liederkranz 1862 Lemgo").
+  auto founding_year = [](const Text& w) {
+    return w.size() == 4 && std::all_of(w.begin(), w.end(), [](char32_t c) { return core::is_digit(c); });
+  };
+  while (keep < toks.size() && !link_word_de(toks[keep]) && (!year_or_number(toks[keep]) || founding_year(toks[keep])))
+    ++keep;
   // Owners named by their building's address ("WEG Lindenstraße 12"): the
   // words are a street, and its number follows them.
   {
@@ -184,7 +208,8 @@ Text handle_club_word(const Match& m, const PatternStep& step, PipelineContext& 
     while (at + digits < subject.size() && core::is_digit(subject[at + digits])) ++digits;
     if (digits >= 1 && digits <= 3) return m.str();
   }
-  while (keep > 0 && !opens_quote(toks[keep - 1]) && ordinary_de(toks[keep - 1])) --keep;
+  while (keep > 0 && !opens_quote(toks[keep - 1]) && (ordinary_de(toks[keep - 1]) || founding_year(toks[keep - 1])))
+    --keep;
   if (keep == 0) return m.str();
   bool own = false;
   for (std::size_t k = 0; k < keep; ++k)

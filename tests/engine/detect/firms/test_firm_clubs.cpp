@@ -65,6 +65,8 @@ TEST(FirmClubs, GermanClubsByTheirLettersAndClubWords) {
       {"DE", U"Sammelbestätigung – Förderverein der Stadtkapelle Ehingen e.V.\nZuwendungen 2024\nProtokoll: Jana Wendler",
        {U"Förderverein der Stadtkapelle Ehingen e.V."}, {}},
       {"DE", U"Kleingartenverein „Zur Sonnenwiese“ e.V.\nDer Vorstand\nProtokoll: Jana Wendler", {U"Kleingartenverein „Zur Sonnenwiese“ e.V."}, {}},
+      // A founding year inside the name.
+      {"DE", U"Der Gesangverein Liederkranz 1862 Lemgo trauert um Jana Wendler.", {U"Gesangverein Liederkranz 1862 Lemgo"}, {}},
       {"CH", U"Turnverein Hottingen – Anmeldung Vereinsreise\nBitte bis Ende Mai anmelden.\nProtokoll: Jana Wendler", {U"Turnverein Hottingen"}, {}},
       {"CH", U"Stockwerkeigentümergemeinschaft Sonnhalde\nProtokoll der Versammlung\nProtokoll: Jana Wendler", {U"Stockwerkeigentümergemeinschaft Sonnhalde"}, {}},
   };
@@ -82,6 +84,9 @@ TEST(FirmClubs, GermanClubWordsAndLettersThatNameNoClub) {
        {U"WEG Lindenstraße", U"WEG Lindenstraße 12"}},
       {"DE", U"Der Verein Freunde des Heimatmuseums e.V. ist eingetragen. Kassenwart: Jana Wendler", {},
        {U"Verein Freunde des Heimatmuseums e.V."}},
+      // A name the letters read only the front of.
+      {"DE", U"Der FC St. Pauli und der FC Val d'Anniviers spielen. Bericht: Jana Wendler", {},
+       {U"FC St", U"FC Val"}},
       // The owners' act and its year.
       {"DE", U"Die Frist richtet sich nach § 24 Abs. 1 WEG 2002.", {}, {U"WEG 2002"}},
       // Letters that are also an expert or a court, without year or "e.V.".
