@@ -87,6 +87,11 @@ TEST(FirmClubs, GermanClubWordsAndLettersThatNameNoClub) {
       // A name the letters read only the front of.
       {"DE", U"Der FC St. Pauli und der FC Val d'Anniviers spielen. Bericht: Jana Wendler", {},
        {U"FC St", U"FC Val"}},
+      // The club word of a found club is no short form of it ("dem
+      // Förderverein" is any club of its kind).
+      {"DE", U"Förderverein Freibad Bad Lauterberg e.V. – Beitrittserklärung Fördermitglied\n\nIch/wir treten dem Förderverein bei als\n"
+             U"☐ Einzelmitglied (24 €/Jahr)\nName: Wendler, Jana\nIBAN: DE89 3704 0044 0532 0130 00",
+       {}, {U"Förderverein"}},
       // The owners' act and its year.
       {"DE", U"Die Frist richtet sich nach § 24 Abs. 1 WEG 2002.", {}, {U"WEG 2002"}},
       // Letters that are also an expert or a court, without year or "e.V.".
