@@ -319,6 +319,20 @@ void add_de_patterns(std::vector<PatternSource>& out) {
         U"Food[ ]Bank|Choir|CLUB|SOCIETY|ASSOCIATION|HARRIERS(?:[ ]AC)?)(?![\\w\\-'’]))";
     out.push_back({"FIRMA_CLUB", U"(?<![\\w&'’\\-])(?:" + de_abbreviation + U"|" + de_club_word + U"|" + en_club + U")"});
   }
+  // A shop or a trade named by its trade noun and its owner ("Sport
+  // Ammann", "Bäckerei Zirngibl", "Zimmerei Karsten Ahlborn"); the handler
+  // (firma_shop_de) keeps those whose owner word is a name.
+  {
+    const std::u32string up = U"[" + NAME_UPPER() + U"]";
+    const std::u32string low = U"[" + NAME_LOWER() + U"]";
+    const std::u32string word = up + low + U"+(?:-" + up + low + U"+)?(?![\\w\\-])";
+    out.push_back({"FIRMA_SHOP_DE",
+                   U"(?<![\\w&'’\\-])(?P<shop>(?:Sport|Velo|Optik|Blumen|Elektro|Bäckerei|Metzgerei|Fleischerei|Konditorei|"
+                   U"Malerei|Schreinerei|Tischlerei|Sanitär|Garage|Drogerie|Papeterie|Gärtnerei|Zweirad|Schuhhaus|Modehaus|"
+                   U"Buchhandlung|Dachdeckerei|Zimmerei|Spenglerei|Schlosserei|Fahrschule|Tanzschule|Musikhaus|Fliesen|"
+                   U"Bestattungen|Steinmetz|Hofladen|Weingut|Getränke)[ ](?P<shopowner>" + word + U")(?:[ ](?P<shopowner2>" +
+                   word + U"))?)"});
+  }
 }
 
 }  // namespace kestravane::engine::patterns::detail

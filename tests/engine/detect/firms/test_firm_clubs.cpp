@@ -142,3 +142,17 @@ TEST(FirmClubs, ATextThatNamesNoOneKeepsItsClubs) {
   };
   for (const auto& row : rows) check_club_firm_case(row);
 }
+
+TEST(FirmClubs, GermanShopsByTradeAndOwner) {
+  const ClubFirmCase rows[] = {
+      {"CH", U"Die Trikots hat Sport Brändle in Wil gesponsert. Kontakt: Jana Wendler", {U"Sport Brändle"}, {}},
+      {"DE", U"Auftrag an Zimmerei Karsten Ohlendorf vergeben; Angebot der Bäckerei Zirnstein liegt vor.\nProtokoll: Jana Wendler",
+       {U"Zimmerei Karsten Ohlendorf", U"Bäckerei Zirnstein"}, {}},
+      // A legal form after the name: the firm rows take it whole.
+      {"DE", U"Rechnung der Elektro Brandtner GmbH vom März. Kassenwart: Jana Wendler", {U"Elektro Brandtner GmbH"},
+       {U"Elektro Brandtner"}},
+      // An ordinary word after the trade is no owner.
+      {"DE", U"Sport Montag und Blumen Gießen im Garten. Kontakt: Jana Wendler", {}, {U"Sport Montag", U"Blumen Gießen"}},
+  };
+  for (const auto& row : rows) check_club_firm_case(row);
+}
