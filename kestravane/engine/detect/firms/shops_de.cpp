@@ -45,20 +45,29 @@ bool german_letters(View w) {
 // A surname: a common one, or a capitalised word that is no ordinary word.
 bool surname_like(View w) { return german_letters(w) && (lexicon::is_common_surname(w) || !ordinary_de(w)); }
 
-// A legal form, an owner's "Inh." or an ampersand after the name: the firm
-// rows read the whole firm.
+// A legal form, an owner's "Inh." or an ampersand after the name, also
+// after up to three more capitalised words ("Bäckerei Kornblume Backwaren
+// GmbH", "Garage Delorme Automobiles SARL"): the firm rows read the whole
+// firm.
 bool firm_goes_on(View subject, std::size_t at) {
+  if (at < subject.size() && (subject[at] == U'-' || subject[at] == U'\'' || subject[at] == U'’')) return true;
+  static const std::vector<Text> forms = {U"GmbH", U"AG",  U"KG",   U"e.K.", U"OHG", U"GbR",  U"e.U.", U"OG",
+                                          U"UG",   U"&",   U"Inh.", U"und",  U"mbH", U"SA",   U"Sàrl", U"SARL",
+                                          U"SAS",  U"S.A.", U"Ltd",  U"GesmbH", U"KEG", U"eG"};
   std::size_t i = at;
-  if (i < subject.size() && subject[i] == U',') ++i;
-  while (i < subject.size() && subject[i] == U' ') ++i;
-  std::size_t j = i;
-  while (j < subject.size() && (core::is_alpha(subject[j]) || subject[j] == U'.' || subject[j] == U'&')) ++j;
-  const Text w(subject.substr(i, j - i));
-  static const std::vector<Text> forms = {U"GmbH", U"AG", U"KG", U"e.K.", U"OHG", U"GbR", U"e.U.", U"OG",
-                                          U"UG", U"&", U"Inh.", U"und", U"mbH", U"SA", U"Sàrl"};
-  for (const Text& f : forms)
-    if (w == f) return true;
-  return at < subject.size() && (subject[at] == U'-' || subject[at] == U'\'' || subject[at] == U'’');
+  for (int words = 0; words <= 3; ++words) {
+    if (i < subject.size() && subject[i] == U',') ++i;
+    if (i >= subject.size() || subject[i] != U' ') return false;
+    while (i < subject.size() && subject[i] == U' ') ++i;
+    std::size_t j = i;
+    while (j < subject.size() && !core::is_space(subject[j]) && subject[j] != U',' && subject[j] != U')') ++j;
+    const Text w(subject.substr(i, j - i));
+    for (const Text& f : forms)
+      if (w == f || (w.size() == f.size() + 1 && w.back() == U'.' && w.compare(0, f.size(), f) == 0)) return true;
+    if (w.empty() || !core::is_upper_char(w.front())) return false;
+    i = j;
+  }
+  return false;
 }
 
 }  // namespace
@@ -68,12 +77,11 @@ Text _h_firma_shop_de(const Match& m, const PatternStep& step, PipelineContext& 
   const View subject = m.subject();
   const View owner = m.group("shopowner");
   if (!surname_like(owner)) return m.str();
-  std::size_t to = m.end("shopowner");
-  // "Zimmerei Karsten Ahlborn": a given name and the surname after it.
-  if (m.matched("shopowner2") && lexicon::is_known_first_name(owner) && surname_like(m.group("shopowner2")))
-    to = m.end("shopowner2");
-  else if (lexicon::is_known_first_name(owner) && !lexicon::is_common_surname(owner))
-    return m.str();
+  // A given name after the trade opens the owner's full name ("Zimmerei
+  // Karsten …"): the person rows read it, and the firm rows where a form
+  // follows.
+  if (lexicon::is_known_first_name(owner) && !lexicon::is_common_surname(owner)) return m.str();
+  const std::size_t to = m.end("shopowner");
   if (firm_goes_on(subject, to)) return m.str();
   const std::size_t from = m.start("shop");
   if (from < m.start() || to > m.end() || from >= to)

@@ -146,11 +146,15 @@ TEST(FirmClubs, ATextThatNamesNoOneKeepsItsClubs) {
 TEST(FirmClubs, GermanShopsByTradeAndOwner) {
   const ClubFirmCase rows[] = {
       {"CH", U"Die Trikots hat Sport Brändle in Wil gesponsert. Kontakt: Jana Wendler", {U"Sport Brändle"}, {}},
-      {"DE", U"Auftrag an Zimmerei Karsten Ohlendorf vergeben; Angebot der Bäckerei Zirnstein liegt vor.\nProtokoll: Jana Wendler",
-       {U"Zimmerei Karsten Ohlendorf", U"Bäckerei Zirnstein"}, {}},
+      {"DE", U"Angebot der Bäckerei Zirnstein liegt vor.\nProtokoll: Jana Wendler", {U"Bäckerei Zirnstein"}, {}},
+      // A given name after the trade: the owner is a person.
+      {"DE", U"Auftrag an Zimmerei Karsten Ohlendorf vergeben, Rückfragen an K. Ohlendorf.", {},
+       {U"Zimmerei Karsten Ohlendorf", U"Zimmerei Karsten"}},
       // A legal form after the name: the firm rows take it whole.
       {"DE", U"Rechnung der Elektro Brandtner GmbH vom März. Kassenwart: Jana Wendler", {U"Elektro Brandtner GmbH"},
        {U"Elektro Brandtner"}},
+      {"DE", U"Zeuge: Angestellter der Bäckerei Kornblume Backwaren GmbH, Herr Jan Wendler", {},
+       {U"Bäckerei Kornblume"}},
       // An ordinary word after the trade is no owner.
       {"DE", U"Sport Montag und Blumen Gießen im Garten. Kontakt: Jana Wendler", {}, {U"Sport Montag", U"Blumen Gießen"}},
   };
