@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/spoken_address/trade_names.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -60,7 +61,7 @@ bool firm_goes_on(View subject, std::size_t at) {
     if (i >= subject.size() || subject[i] != U' ') return false;
     while (i < subject.size() && subject[i] == U' ') ++i;
     std::size_t j = i;
-    while (j < subject.size() && !core::is_space(subject[j]) && subject[j] != U',' && subject[j] != U')') ++j;
+    while (j < subject.size() && (core::is_alpha(subject[j]) || subject[j] == U'.' || subject[j] == U'&')) ++j;
     const Text w(subject.substr(i, j - i));
     for (const Text& f : forms)
       if (w == f || (w.size() == f.size() + 1 && w.back() == U'.' && w.compare(0, f.size(), f) == 0)) return true;
@@ -82,7 +83,7 @@ Text _h_firma_shop_de(const Match& m, const PatternStep& step, PipelineContext& 
   // follows.
   if (lexicon::is_known_first_name(owner) && !lexicon::is_common_surname(owner)) return m.str();
   const std::size_t to = m.end("shopowner");
-  if (firm_goes_on(subject, to)) return m.str();
+  if (firm_goes_on(subject, to) || trade_names::legal_form_follows(subject, to)) return m.str();
   const std::size_t from = m.start("shop");
   if (from < m.start() || to > m.end() || from >= to)
     throw std::logic_error("firma_shop_de: the shop's value lies outside its match");

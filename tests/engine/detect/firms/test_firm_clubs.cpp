@@ -155,6 +155,8 @@ TEST(FirmClubs, GermanShopsByTradeAndOwner) {
        {U"Elektro Brandtner"}},
       {"DE", U"Zeuge: Angestellter der Bäckerei Kornblume Backwaren GmbH, Herr Jan Wendler", {},
        {U"Bäckerei Kornblume"}},
+      {"DE", U"<cbc:RegistrationName>Elektro Brandtner GmbH</cbc:RegistrationName>\n<cbc:Name>Jana Wendler</cbc:Name>", {},
+       {U"Elektro Brandtner"}},
       // An ordinary word after the trade is no owner.
       {"DE", U"Sport Montag und Blumen Gießen im Garten. Kontakt: Jana Wendler", {}, {U"Sport Montag", U"Blumen Gießen"}},
   };
