@@ -110,11 +110,15 @@ Text splice(const Match& m, std::size_t from, std::size_t to, const PatternStep&
   const View subject = m.subject();
   if (from < m.start() || to > m.end() || from >= to)
     throw std::logic_error("firma_club: the club's value lies outside its match");
-  // A club is someone's data beside a party only: a league table, a club's
-  // chronicle or its rules name no one. The club is held back like an
-  // amount and decided when the call is done (amount_marker).
+  // A club without its registered form is someone's data beside a party
+  // only: a league table, a club's chronicle or its rules name no one. Such
+  // a club is held back like an amount and decided when the call is done
+  // (amount_marker); a registered association ("… e.V.") is a firm with its
+  // legal form and replaced as the firm rows replace one.
+  const View value = subject.substr(from, to - from);
+  const bool registered = value.ends_with(U"V.");
   return Text(subject.substr(m.start(), from - m.start())) +
-         amount_marker(subject.substr(from, to - from), step.category, ctx) +
+         (registered ? ctx.replace_or_reuse(value, step.category, ReplaceArgs{}) : amount_marker(value, step.category, ctx)) +
          Text(subject.substr(to, m.end() - to));
 }
 

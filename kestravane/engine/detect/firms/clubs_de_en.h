@@ -22,9 +22,11 @@
 // "National … Association") stay text. Where an English legal form follows
 // ("… Golf Club Ltd", "…, Inc."), the firm rows take the name with it.
 //
-// A club found while the case knows no value yet is held back
-// (amount_marker) and replaced when the call is done only beside a party
-// (a person, a firm, an id): a text that names no one keeps its clubs.
+// A club without "e.V." found while the case knows no value yet is held
+// back (amount_marker) and replaced when the call is done only beside a
+// party (a person, a firm, an id): a text that names no one keeps its
+// clubs. A registered association is replaced at once, as a firm with its
+// legal form is.
 //
 // Handlers have the contract of pipeline_driver.h.
 //

@@ -135,8 +135,8 @@ TEST(FirmClubs, EnglishKindsOfClubAndNationalBodies) {
 TEST(FirmClubs, ATextThatNamesNoOneKeepsItsClubs) {
   const ClubFirmCase rows[] = {
       {"DE", U"Spielplan Kreisliga, 3. Spieltag\nSa 14.09.2024 15:00  TSV 1896 Mering II – FC Germania Hollerbach 09\n"
-             U"So 15.09.2024 15:00  TTC Blauweiß Kissing – SV Rot-Weiß Plön 1912 e.V.",
-       {}, {U"TSV 1896 Mering II", U"FC Germania Hollerbach 09", U"SV Rot-Weiß Plön 1912 e.V."}},
+             U"So 15.09.2024 15:00  TTC Blauweiß Kissing – SV Rot-Weiß Plön 1912",
+       {}, {U"TSV 1896 Mering II", U"FC Germania Hollerbach 09", U"SV Rot-Weiß Plön 1912"}},
       {"GB", U"Fixtures: Thornbury Rowing Club v Ravensdale Harriers AC, Saturday 5 April, 2pm.", {},
        {U"Thornbury Rowing Club", U"Ravensdale Harriers AC"}},
   };
