@@ -2174,6 +2174,10 @@ class Call {
       // An object's id waits for a party: values of no one (dates, times,
       // places) beside it make no one's record.
       if (!party && d.category == "UUID") continue;
+      // So does a club or an association (detect/firms/clubs_de_en.h): a
+      // fixture list, a chronicle or a club's rules beside dates and places
+      // name no member.
+      if (!party && d.category == "FIRMA") continue;
       replace_deferred(d);
     }
   }

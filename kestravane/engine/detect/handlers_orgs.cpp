@@ -2,7 +2,9 @@
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/detect/firms/clubs_romance_tr.h"
 #include "kestravane/engine/detect/firms/document_words_romance.h"
+#include "kestravane/engine/detect/firms/clubs_de_en.h"
 #include "kestravane/engine/detect/firms/firm_edges.h"
+#include "kestravane/engine/detect/firms/shops_de.h"
 #include "kestravane/engine/detect/firms/firm_words.h"
 #include "kestravane/engine/detect/firms/trade_names.h"
 
@@ -1085,6 +1087,8 @@ const HandlerTable& table() {
       {"firma_genitive", _h_firma_genitive},
       {"firma_trade_name", _h_firma_trade_name},
       {"firma_club", _h_firma_club},
+      {"firma_club_de_en", _h_firma_club_de_en},
+      {"firma_shop_de", _h_firma_shop_de},
       {"firma_stub_suffix", _h_firma_stub_suffix},
       {"org_short_form", _h_org_short_form},
       {"org_ctx", _h_org_ctx},

@@ -87,8 +87,9 @@ const std::u32string& FIRMA_LEGAL_FORM() {
   // Union in Turkish and a French land register's section ("parcelle AB").
   // The Austrian sole trader "e.U." and partnership "OG", the French
   // one-person "EURL" and worker cooperative "SCOP", the Spanish "Sociedad
-  // Cooperativa" and the Irish "DAC" and "Unlimited Company" close a name
-  // as the others do; "OG" (a German upper floor, "2. OG") and "DAC" (a
+  // Cooperativa" and the Irish "DAC", "CLG" (a company limited by
+  // guarantee, the form of clubs, residents' and management companies) and
+  // "Unlimited Company" close a name as the others do; "OG" (a German upper floor, "2. OG") and "DAC" (a
   // pharmacopoeia's mark, "Basiscreme DAC") are checked in the company
   // handler.
   // "a.s." and "d.o.o." are spelt out with and without blanks: written
@@ -100,7 +101,7 @@ const std::u32string& FIRMA_LEGAL_FORM() {
       UR"~(Kft\.?|Zrt\.?|Nyrt\.?|spol\.\s?s\s?r\.\s?o\.?|s\.\s?r\.\s?o\.?|(?-i:a\.s\.|a\. s\.)|d\.o\.o\.?|d\. o\. o\.?|Oyj|(?-i:Oy|OY)|)~"
       UR"~((?-i:ApS|A/S)|Ltda\.?|Lda\.?|Sdn\.?\s?Bhd\.?|)~"
       UR"~(S\.A\.U\.?|S\.A\.L\.?|S\.A\.?|AG|UG[ ]?\(haftungsbeschränkt\)|UG|KG|(?-i:SE)|BV|NV|Solicitors|Chartered Accountants|SARL|SAS|(?-i:SA)|Associés(?:[ ](?-i:SAS|SARL|SA)(?!\w))?|Partenaires(?:[ ](?-i:SAS|SARL|SA)(?!\w))?|S\.L\.U\.?|S\.L\.P\.?|S\.L\.L\.?|S\.L\.?|S\.\s?Coop\.?|Partnerschaft mbB|PartG mbB|mbB|(?-i:eG)|GesmbH|Ges\.m\.b\.H\.|Sàrl|)~"
-      UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)|(?-i:P\.C\.)))~";
+      UR"~(EURL|(?-i:SCOP)|Sociedad Cooperativa|(?-i:e\.\s?U\.)|(?-i:OG)|Unlimited Company|(?-i:DAC)|(?-i:CLG)|(?-i:P\.C\.)))~";
   return s;
 }
 
@@ -604,8 +605,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // A firm named without a legal form by its own name and its trade: in
   // English the trade or the partners close the name ("Tillman Brothers
   // Engineering", "Nordby & Sons Funeral Home", "Harbour Lettings", "SC
-  // Plumbing & Heating"), also a lender's, an insurer's, a provider's or a
-  // practice group's ("Larkspur Valley Credit Union", "Quarry Hill Bank",
+  // Plumbing & Heating", also two families joined by a hyphen before the
+  // trade), also a lender's, an insurer's, a provider's or a practice
+  // group's ("Larkspur Valley Credit Union", "Quarry Hill Bank",
   // "Ashdown Card Services", "Fenbrook Broadband", "Tolland Medical
   // Group"); in Spanish the kind of shop opens it ("Panadería Hermanos
   // Cordero", "Bar Restaurante La Parrala", "Asador Cifuentes").
@@ -613,7 +615,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // trader's firm ("Café Zuckerhut Inh. Birgit …", "Gasthof Zur Linde,
   // Inh. …"). The handler decides whether the own name is a name.
   {
-    const std::u32string en_word = U"(?!(?:Brothers|Sons|The)(?!\\w))(?:" + up + U"[a-z'’]+|[A-Z]{2,4})";
+    const std::u32string en_word = U"(?!(?:Brothers|Sons|The)(?!\\w))(?:" + up + U"[a-z'’]+(?:-" + up + U"[a-z'’]+)?|[A-Z]{2,4})";
     const std::u32string en_heads =
         U"(?P<head>Lettings|Funeral[ ]Home|Removals|Realty|Joinery|Plumbing[ ]&[ ]Heating|Engineering|Partners|"
         U"Dental|Construction|Plumbing|Heating|Roofing|Electrical|Landscaping|Builders|Motors|Contractors|"

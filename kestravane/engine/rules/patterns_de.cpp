@@ -295,6 +295,49 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                  NPL + U"(?:(?:Bewerber|Kandidaten)(?:nummer|[\\-\\s]?Nr\\.?)|Bewerbung[\\-\\s]+Nr\\.?)" + LS +
                      process_value,
                  RE_IGNORECASE});
+  // Local clubs and associations named without a legal form or with
+  // "e.V.": a German club's letters before its name, year and team
+  // ("TSV 1871 Gersthofen II"), a German club word before its name
+  // ("Turnverein Wiedikon", "Förderverein der … e.V.", "Kleingärtnerverein
+  // „Am Mühlgraben“ e.V."), an English name before "Club", "Society",
+  // "Association" ("Wyebank Rowing Club"). The handler (firma_club_de_en) keeps
+  // those with a name of their own.
+  {
+    const std::u32string up = U"[" + NAME_UPPER() + U"]";
+    const std::u32string low = U"[" + NAME_LOWER() + U"]";
+    const std::u32string word = up + low + U"+(?:-" + up + U"?" + low + U"+)*(?![\\w\\-])";
+    const std::u32string year = U"(?:18|19|20)\\d\\d";
+    const std::u32string ev = U"e\\.[ ]?V\\.";
+    const std::u32string de_abbreviation =
+        U"(?P<deab>(?:1\\.[ ])?(?P<deabbr>TSV|TuS|SpVgg|SpVg|DJK|TTC|TTV|VfB|VfL|VfR|MTV|TSG|SSV|FSV|ESV|PSV|TSC|BSC|"
+        U"SuS|TuRa|ASV|KSV|RSV|SC|FC|SV|SG|TG|TV|RC|TC|HC|FV)(?:[ ](?P<dey1>" + year + U"))?(?P<denames>(?:[ ]" + word +
+        U"){1,3})(?:[ ](?P<dey2>" + year + U"|\\d\\d)(?![\\d:/]|[.,]\\d))?(?:[ ](?P<deteam>II|III|IV)(?![\\w.]))?(?:[ ](?P<deev>" +
+        ev + U"))?)";
+    const std::u32string de_club_word =
+        U"(?P<dew>(?P<decw>WEG|Eigentümergemeinschaft|" + up + low +
+        U"*(?:verein|club|klub|freunde|eigentümergemeinschaft))(?P<derest>(?:[ ](?:" + word +
+        U"|„[^“”\"\\n]{1,40}[“”\"]|\"[^\"\\n]{1,40}\"|»[^«\\n]{1,40}«|«[^»\\n]{1,40}»|" + year +
+        U"|(?:der|des|den|am|an|im|in|zu|zum|zur|vom|von|für|und)(?=[ ]))){1,7})(?:[ ](?P<deev2>" + ev + U"))?)";
+    const std::u32string en_word = U"(?:[A-Z][a-z]+(?:-[A-Z][a-z]+)*(?:['’]s?)?|[A-Z]{2,12}(?:['’]S?)?)(?![\\w\\-])";
+    const std::u32string en_club =
+        U"(?P<en>(?:" + en_word + U"[ ]){1,5}(?P<enhead>Club|Society|Association|Harriers(?:[ ]AC)?|GAA|RFC|PTA|PTO|"
+        U"Food[ ]Bank|Choir|CLUB|SOCIETY|ASSOCIATION|HARRIERS(?:[ ]AC)?)(?![\\w\\-'’]))";
+    out.push_back({"FIRMA_CLUB_DE_EN", U"(?<![\\w&'’\\-])(?:" + de_abbreviation + U"|" + de_club_word + U"|" + en_club + U")"});
+  }
+  // A shop or a trade named by its trade noun and its owner ("Sport
+  // Ammann", "Bäckerei Zirngibl", "Zimmerei Karsten Ahlborn"); the handler
+  // (firma_shop_de) keeps those whose owner word is a name.
+  {
+    const std::u32string up = U"[" + NAME_UPPER() + U"]";
+    const std::u32string low = U"[" + NAME_LOWER() + U"]";
+    const std::u32string word = up + low + U"+(?:-" + up + low + U"+)?(?![\\w\\-])";
+    out.push_back({"FIRMA_SHOP_DE",
+                   U"(?<![\\w&'’\\-])(?P<shop>(?:Sport|Velo|Optik|Blumen|Elektro|Bäckerei|Metzgerei|Fleischerei|Konditorei|"
+                   U"Malerei|Schreinerei|Tischlerei|Sanitär|Garage|Drogerie|Papeterie|Gärtnerei|Zweirad|Schuhhaus|Modehaus|"
+                   U"Buchhandlung|Dachdeckerei|Zimmerei|Spenglerei|Schlosserei|Fahrschule|Tanzschule|Musikhaus|Fliesen|"
+                   U"Bestattungen|Steinmetz|Hofladen|Weingut|Getränke)[ ](?P<shopowner>" + word + U")(?:[ ](?P<shopowner2>" +
+                   word + U"))?)"});
+  }
 }
 
 }  // namespace kestravane::engine::patterns::detail

@@ -280,6 +280,15 @@ Text _fold_word(std::u32string_view word) {
   return out;
 }
 
+namespace {
+bool club_word_de(const Text& folded) {
+  static const std::vector<Text> tails = {U"verein", U"club", U"klub", U"freunde", U"gemeinschaft"};
+  return std::any_of(tails.begin(), tails.end(), [&](const Text& t) {
+    return folded.size() >= t.size() && folded.compare(folded.size() - t.size(), t.size(), t) == 0;
+  });
+}
+}  // namespace
+
 std::vector<Text> alias_words(std::u32string_view value) {
   std::vector<Text> out;
   if (is_tr()) return out;
@@ -306,6 +315,9 @@ std::vector<Text> alias_words(std::u32string_view value) {
     if (core::isupper(w)) continue;
     if (generic.count(folded) || lexicon::TRADE_WORDS().count(folded)) continue;
     if (lexicon::STOPWORDS().count(w)) continue;
+    // A German club word ("Förderverein", "Turnverein", "Gartenfreunde")
+    // names any club of its kind ("der Förderverein zahlt"): no short form.
+    if (club_word_de(folded)) continue;
     if (lexicon::is_known_first_name(w) || lexicon::is_ambiguous_surname(w)) continue;
     if (words_tell && lexicon::is_ordinary_word(core::lower(w), lang)) continue;
     if (std::find(out.begin(), out.end(), folded) == out.end()) out.push_back(folded);
