@@ -132,14 +132,19 @@ TEST(TurkishClubPapers, AClubsNameAgainstTheKindOfClub) {
        {{U"ALTINORDU GENÇLİK VE SPOR KULÜBÜ", "FIRMA"}, {U"Mehmet Kaya", "P"}},
        {}},
       {U"KÜLTÜRPARK TENİS KULÜBÜ – aidat talimatı\nÜye: Selin Arslan", {{U"KÜLTÜRPARK TENİS KULÜBÜ", "FIRMA"}}, {}},
-      // An apartment house's management, as its owners write it.
-      {U"ÇAMLIK APT. YÖNETİMİ – MART 2025 AİDAT TABLOSU\nÖdemeler: alıcı: Çamlık Apartmanı Yöneticiliği",
+      // An apartment house's management, as its owners write it (a club's
+      // name is replaced where the text names a person; alone it stays).
+      {U"ÇAMLIK APT. YÖNETİMİ – MART 2025 AİDAT TABLOSU\nÖdemeler: alıcı: Çamlık Apartmanı Yöneticiliği\n"
+       U"Daire 4: Mehmet Kaya",
        {{U"ÇAMLIK APT. YÖNETİMİ", "FIRMA"}, {U"Çamlık Apartmanı Yöneticiliği", "FIRMA"}},
        {}},
       // A village's association is named after the village and its district.
-      {U"Mevla rahmet eylesin.\nÇaykara Sultanmurat Köyü Yardımlaşma ve Dayanışma Derneği Yönetim Kurulu",
+      {U"Hemşehrimiz Mehmet Kaya vefat etti. Mevla rahmet eylesin.\nÇaykara Sultanmurat Köyü Yardımlaşma ve "
+       U"Dayanışma Derneği Yönetim Kurulu",
        {{U"Çaykara Sultanmurat Köyü Yardımlaşma ve Dayanışma Derneği", "FIRMA"}},
        {U"Yardımlaşma"}},
+      // Alone in a text that names no one, a club's name stays as written.
+      {U"ÇAMLIK APT. YÖNETİMİ – MART 2025 AİDAT TARİFESİ", {}, {U"ÇAMLIK"}},
       // The kind of club alone heads a fee schedule: no value.
       {U"SPOR KULÜBÜ AİDAT TARİFESİ (ÖRNEK)\nYıllık aidat: 5.000 TL", {}, {U"SPOR"}},
   };
