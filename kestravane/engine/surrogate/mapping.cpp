@@ -636,6 +636,23 @@ bool Mapping::_unrestorable_person(std::u32string_view candidate, std::string_vi
   // "Demir") standing wherever no title or honorific vouches for it, so
   // such a surrogate would come back as the word, not as its real name.
   if (leak_turkish_scope(&session_) && tr_lone_homonym_name(candidate)) return true;
+  auto core_words = [](std::u32string_view v) {
+    std::vector<Text> words = core::split(persons::strip_post_titles(core::strip(v)).core);
+    std::size_t i = 0;
+    while (words.size() - i > 1 && persons::is_title_token(words[i])) ++i;
+    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i));
+    for (auto& w : words) w = lexicon::norm(lexicon::tr_upper(w));
+    return words;
+  };
+  const std::vector<Text> mine = core_words(candidate);
+  if (mine.empty()) return false;
+  // A surrogate that repeats a word ("Vincent Vincent": a country's name
+  // lists hold some words both as given names and as surnames) leaves the
+  // answer restore one word for the given name and the surname, so a
+  // surname written alone in the answer cannot be given back.
+  for (std::size_t i = 0; i < mine.size(); ++i)
+    for (std::size_t j = i + 1; j < mine.size(); ++j)
+      if (mine[i] == mine[j]) return true;
   // A surrogate that differs from one of another real value only in letter
   // case ("Akıncı" beside "AKINCI") cannot be told from it by the restore
   // of an answer, which folds case; the same real value in another case
@@ -663,16 +680,6 @@ bool Mapping::_unrestorable_person(std::u32string_view candidate, std::string_vi
   // more persons than the name lists hold apart still gets names. The same
   // person (a surname that shares a word with the real full name) may share
   // it.
-  auto core_words = [](std::u32string_view v) {
-    std::vector<Text> words = core::split(persons::strip_post_titles(core::strip(v)).core);
-    std::size_t i = 0;
-    while (words.size() - i > 1 && persons::is_title_token(words[i])) ++i;
-    words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(i));
-    for (auto& w : words) w = lexicon::norm(lexicon::tr_upper(w));
-    return words;
-  };
-  const std::vector<Text> mine = core_words(candidate);
-  if (mine.empty()) return false;
   const std::vector<Text> own_words = core_words(own_real);
   auto shares_a_word = [&](const Text& real) {
     for (const Text& w : core_words(real))

@@ -243,6 +243,32 @@ TEST(Mapping, TurkishCaseDrawsAgainForALoneEverydaySurname) {
   }
 }
 
+// A person surrogate that repeats a word ("Vincent Vincent", drawn where a
+// country's lists hold a word as a given name and as a surname) gives the
+// answer restore one word for both: it is drawn again. A repeated word of
+// the real name itself is no reason.
+TEST(Mapping, PersonSurrogateRepeatingAWordIsDrawnAgain) {
+  struct Case {
+    std::u32string value, first, expected;
+  } cases[] = {
+      {U"M. Roger Lacombe", U"M. Vincent Vincent", U"M. Laurent Durand"},
+      {U"Roger Lacombe", U"BERNARD Bernard", U"M. Laurent Durand"},
+      {U"Roger Roger", U"Paul Martin", U"Paul Martin"},
+      {U"Mme Anne Lacombe", U"Mme Marie-Claire Claire", U"Mme Marie-Claire Claire"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    s.country = "FR";
+    Scripted g;
+    g.answers[c.value] = c.first;
+    g.fallback = U"M. Laurent Durand";
+    Mapping m(s, c.value, true, true, g.fn());
+    const auto out = m.replace_or_reuse(c.value, "P", 0);
+    EXPECT_EQ(kestravane::core::to_utf8(m.marker_map()[out]), kestravane::core::to_utf8(c.expected))
+        << kestravane::core::to_utf8(c.value);
+  }
+}
+
 // A person surrogate that differs from the surrogate of another real value
 // only in letter case, or that is one word of another person's surrogate
 // (or holds one that is), cannot be told from it by the answer restore,
