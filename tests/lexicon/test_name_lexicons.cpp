@@ -40,7 +40,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(TR_RUN_ENDINGS_SHORT().size(), 15u);
   EXPECT_EQ(UNISEX_FIRST_NAMES_TR().size(), 23u);
   EXPECT_EQ(LOWERCASE_NON_SURNAMES().size(), 323u);
-  EXPECT_EQ(TR_FIRM_WORDS().size(), 115u);  // with the facility-management words (tesis, tesisi, tesisleri, yönetim, yönetimi)
+  EXPECT_EQ(TR_FIRM_WORDS().size(), 116u);  // with the facility-management words (tesis, tesisi, tesisleri, yönetim, yönetimi)
   EXPECT_EQ(NON_NAME_COMPOUNDS().size(), 39u);
   EXPECT_EQ(NON_NAME_WORDS().size(), 530u);
   EXPECT_EQ(ROLE_TITLE_WORDS().size(), 351u);
