@@ -250,6 +250,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // last one ("1243 Sycamore Run", "2216 Heron Cove", "88 Quail Hollow").
   // Such a word is also a noun of prose ("the 5 Mile Run", "a 3 Day
   // Pass"): a measure of distance or time before it makes no street name.
+  // A usual type word after it, however written ("Alder Creek road"),
+  // ends the street's name there or nowhere.
   const std::u32string us_landscape_suffixes =
       alt({U"Run", U"Cove", U"Cv", U"Trail", U"Trl", U"Loop", U"Pass", U"Path", U"Crossing", U"Xing", U"Bend",
            U"Hollow", U"Holw", U"Ridge", U"Rdg", U"Pointe", U"Point", U"Landing", U"Lndg", U"Glen", U"Chase",
@@ -261,7 +263,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"Players|Team|Teams|Star|Hole|Holes|Inch|Pound|Lb)\\b)";
   out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:" + us_compass + U" )?" +
                                   U"(?:" + us_name_word + U"(?: " + word + U"){0,2} " + us_suffixes + U"|" + us_measure +
-                                  us_name_word + U"(?: " + word + U"){0,2} " + us_landscape_suffixes + U"(?![\\w'’]))" +
+                                  us_name_word + U"(?: " + word + U"){0,2} " + us_landscape_suffixes +
+                                  U"(?![\\w'’])(?! (?i:" + us_suffixes + U")\\b))" +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
                                   unit_tail + U"|" + us_caps_street + U")\\b"});
   // The state by its code, after a comma or without one as forms and

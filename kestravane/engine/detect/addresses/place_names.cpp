@@ -22,13 +22,13 @@ bool place_qualifier_belongs(std::u32string_view qualifier, bool slashed) {
   const std::u32string word(qualifier);
   if (lexicon::is_known_first_name(word)) return false;
   // The stop words hold the rivers and regions too ("Elbe", "Main",
-  // "Harz"), so that no finder takes them for a name; a function word
-  // stands there in small letters as well, or is a word of the dictionary.
+  // "Harz"), so that no finder takes them for a name; a stop word the list
+  // also holds in small letters is a word of prose.
   if (lexicon::STOPWORDS().count(word) && lexicon::STOPWORDS().count(core::lower(word))) return false;
   // A slash joins the river or region to the place without a blank
   // ("Lauenburg/Elbe"); a word on who lives there is bracketed, never
-  // slashed. The word list holds the large rivers and regions as well
-  // ("Elbe", "Main", "Harz"), so a slashed word needs no more checks.
+  // slashed. The dictionary holds the large rivers and regions as well
+  // ("Elbe", "Main", "Harz"), so it cannot tell them from nouns here.
   if (slashed) return true;
   // A German noun is written with its capital in the word list; a river's or
   // a region's name is mostly not in it.

@@ -97,6 +97,7 @@ TEST(AddressLines, UsStreetsOfSubdivisionsAndCompassPoints) {
       {"US", U"Coach Dana Whitfield says the club's 8 Mile Run starts at the boathouse and a 3 Day Pass costs $20. "
              U"Print the flyer in 12 Point type.",
        {}, {U"8 Mile Run", U"3 Day Pass", U"12 Point"}},
+      {"US", U"Caller Dana Whitfield: the house is four four oh 2 Maple Glen road, by the school.", {}, {U"2 Maple Glen"}},
   };
   for (const auto& row : rows) check_address_row(row);
 }
