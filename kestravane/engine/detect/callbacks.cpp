@@ -249,7 +249,10 @@ Text PipelineCallbacks::keep_released(std::u32string_view text) {
 
 void PipelineCallbacks::register_place(std::u32string_view plz_city) {
   auto& s = m_.session();
-  const Text city(split_code_city(plz_city).second);
+  // A river or region after a slash ("21481 Lauenburg/Elbe") is no part
+  // of the town's name where the text names the town alone.
+  const auto town = [](std::u32string_view c) { return Text(c.substr(0, c.find(U'/'))); };
+  const Text city = town(split_code_city(plz_city).second);
   if (city.empty()) return;
   if (city.find(U' ') != Text::npos || city.find(U'-') != Text::npos || city.size() < 4) return;
   if (!core::is_upper_char(city.front())) return;
@@ -258,7 +261,7 @@ void PipelineCallbacks::register_place(std::u32string_view plz_city) {
   if (s.real_to_fake.count(city)) return;
   const auto fake = resolved_fake(strip_view(plz_city));
   if (!fake) return;
-  const Text fcity(split_code_city(*fake).second);
+  const Text fcity = town(split_code_city(*fake).second);
   if (fcity.empty() || fcity == city || s.fake_to_real.count(fcity) || s.retired.count(fcity)) return;
   const Text fc = place_fold(city), ff = place_fold(fcity);
   if (ff.empty() || ff == fc) return;

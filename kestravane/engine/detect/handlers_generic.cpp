@@ -442,10 +442,13 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     return amount_marker(m.group(0), category, ctx);
   ReplaceArgs args;
   if (step.position) args.position = pos_of(m.start());
-  // A bracket after the place that is no part of its name stays outside
-  // the value, as written.
-  if (plz_city && m.matched("qual") && !addresses::place_qualifier_belongs(m.group("qual"))) {
-    const std::size_t cut = m.start("qual") - 2 - m.start();
+  // A word in brackets or after a slash behind the place that is no part
+  // of its name stays outside the value, as written.
+  const bool bracketed = plz_city && m.matched("qual");
+  const char* qual_group = bracketed ? "qual" : "qslash";
+  if (plz_city && m.matched(qual_group) && !addresses::place_qualifier_belongs(m.group(qual_group), !bracketed)) {
+    // " (" stands before a bracketed word, "/" before a slashed one.
+    const std::size_t cut = m.start(qual_group) - (bracketed ? 2 : 1) - m.start();
     const std::u32string_view place = m.group(0).substr(0, cut);
     std::u32string marker = ctx.replace_or_reuse(place, category, args);
     ctx.register_place(place);

@@ -472,9 +472,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // A German place's official name may carry its river or region in
   // brackets ("06108 Halle (Saale)", "15230 Frankfurt (Oder)", "33602
   // Bielefeld (Westf.)"); the handler keeps a bracket that holds a word of
-  // the language instead ("(Schuldner)", "(Stand ...)").
-  const std::u32string qualifier =
-      U"(?:[ \\u00A0]\\((?P<qual>[" + CITY_CAPITALS + U"][a-zäöüß]{2,20}\\.?)\\))?";
+  // the language instead ("(Schuldner)", "(Stand ...)"). The same name is
+  // also written with a slash ("21481 Lauenburg/Elbe", "84453
+  // Mühldorf/Inn"); a second slash or a digit after it makes a list or a
+  // range of places, no name.
+  const std::u32string qualifier_word = U"[" + CITY_CAPITALS + U"][a-zäöüß]{2,20}\\.?";
+  const std::u32string qualifier = U"(?:[ \\u00A0]\\((?P<qual>" + qualifier_word + U")\\)|/(?P<qslash>" +
+                                   qualifier_word + U")(?![\\w/]))?";
   out.push_back({"PLZ_CITY", U"\\b\\d{5}" + firm_after + U"(?:" + BLANKS + U"|" + wrapped + U")" + article + saint +
                                  city_lead + city_cont + U"*" + word_end + U"(?!['’]\\w)" + qualifier});
   out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + saint + city_lead + city_cont + U"*" + word_end});

@@ -234,7 +234,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // the post write the whole block in capitals without the comma before the
   // state ("2817 E LINDEN AVE APT 4", "SPOKANE WA 99202"): the same address
   // in capitals, the suffix and the unit word in capitals too.
-  const std::u32string us_compass = U"(?:[NSEW]|NE|NW|SE|SW|North|South|East|West)";
+  // The single letter is also written with its point ("1507 N. 48th St").
+  const std::u32string us_compass = U"(?:[NSEW]\\.?|NE|NW|SE|SW|North|South|East|West)";
   const std::u32string us_name_word = U"(?:" + word + U"|\\d{1,3}(?:st|nd|rd|th))";
   std::vector<std::u32string> caps_suffixes;
   for (const char32_t* w : {U"STREET", U"ST", U"AVENUE", U"AVE", U"BOULEVARD", U"BLVD", U"DRIVE", U"DR", U"LANE", U"LN",
@@ -245,8 +246,25 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string us_caps_street = U"(?<![/.\\-])\\d{1,6} (?:(?:[NSEW]|NE|NW|SE|SW) )?(?:" + us_caps_word +
                                         U"|\\d{1,3}(?:ST|ND|RD|TH))(?: " + us_caps_word + U"){0,2} " + alt(caps_suffixes) +
                                         U"(?: (?:NW|NE|SW|SE))?(?:,? (?:APT|STE|SUITE|UNIT|#) ?[A-Z0-9]{1,6})?";
-  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:" + us_compass + U" )?" + us_name_word +
-                                  U"(?: " + word + U"){0,2} " + us_suffixes +
+  // Newer subdivisions name their streets with a landscape word as the
+  // last one ("1243 Sycamore Run", "2216 Heron Cove", "88 Quail Hollow").
+  // Such a word is also a noun of prose ("the 5 Mile Run", "a 3 Day
+  // Pass"): a measure of distance or time before it makes no street name.
+  // A usual type word after it, however written ("Alder Creek road"),
+  // ends the street's name there or nowhere.
+  const std::u32string us_landscape_suffixes =
+      alt({U"Run", U"Cove", U"Cv", U"Trail", U"Trl", U"Loop", U"Pass", U"Path", U"Crossing", U"Xing", U"Bend",
+           U"Hollow", U"Holw", U"Ridge", U"Rdg", U"Pointe", U"Point", U"Landing", U"Lndg", U"Glen", U"Chase",
+           U"Pike", U"Alley", U"Aly", U"Plaza", U"Plz", U"Crescent", U"Creek", U"Grove", U"Knoll", U"Heights",
+           U"Hts"});
+  const std::u32string us_measure =
+      U"(?!(?:Mile|Miles|Mi|Yard|Yards|Foot|Feet|Meter|Meters|Km|K|Lap|Laps|Minute|Minutes|Hour|Hours|Day|Days|"
+      U"Night|Nights|Week|Weeks|Month|Months|Year|Years|Season|Game|Games|Point|Points|Man|Person|Player|"
+      U"Players|Team|Teams|Star|Hole|Holes|Inch|Pound|Lb)\\b)";
+  out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:" + us_compass + U" )?" +
+                                  U"(?:" + us_name_word + U"(?: " + word + U"){0,2} " + us_suffixes + U"|" + us_measure +
+                                  us_name_word + U"(?: " + word + U"){0,2} " + us_landscape_suffixes +
+                                  U"(?![\\w'’])(?! (?i:" + us_suffixes + U")\\b))" +
                                   U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
                                   unit_tail + U"|" + us_caps_street + U")\\b"});
   // The state by its code, after a comma or without one as forms and

@@ -10,7 +10,7 @@
 
 namespace kestravane::engine::addresses {
 
-bool place_qualifier_belongs(std::u32string_view qualifier) {
+bool place_qualifier_belongs(std::u32string_view qualifier, bool slashed) {
   if (qualifier.empty() || lexicon::active_text_language() != "de") return false;
   // Only the German-speaking countries write a river or region so; a text
   // of another country brackets the country or province of a foreign
@@ -20,9 +20,18 @@ bool place_qualifier_belongs(std::u32string_view qualifier) {
   // A region's abbreviation ("Westf.", "Oldb.", "Opf.") is no word of prose.
   if (qualifier.back() == U'.') return true;
   const std::u32string word(qualifier);
-  if (lexicon::STOPWORDS().count(word) || lexicon::is_known_first_name(word)) return false;
+  if (lexicon::is_known_first_name(word)) return false;
+  // The stop words hold the rivers and regions too ("Elbe", "Main",
+  // "Harz"), so that no finder takes them for a name; a stop word the list
+  // also holds in small letters is a word of prose.
+  if (lexicon::STOPWORDS().count(word) && lexicon::STOPWORDS().count(core::lower(word))) return false;
+  // A slash joins the river or region to the place without a blank
+  // ("Lauenburg/Elbe"); a word on who lives there is bracketed, never
+  // slashed. The dictionary holds the large rivers and regions as well
+  // ("Elbe", "Main", "Harz"), so it cannot tell them from nouns here.
+  if (slashed) return true;
   // A German noun is written with its capital in the word list; a river's or
-  // a region's name is not in it.
+  // a region's name is mostly not in it.
   // A Spanish word list writes countries and provinces in small letters: a
   // translated address brackets them too ("72764 Reutlingen (Alemania)").
   return !lexicon::dictionary_has("de", word) && !lexicon::dictionary_has("es", core::lower(word));

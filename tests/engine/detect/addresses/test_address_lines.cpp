@@ -63,6 +63,45 @@ TEST(AddressLines, BracketedQualifierOfAGermanTown) {
   for (const auto& row : rows) check_address_row(row);
 }
 
+// The same river or region is also written after a slash ("Lauenburg/
+// Elbe"), a large river too that the word list knows; a second slash makes
+// a list of places, no name.
+TEST(AddressLines, SlashedQualifierOfAGermanTown) {
+  const AddressLineRow rows[] = {
+      {"DE", U"Mit freundlichen Grüßen\nKarin Thode\nHafenstraße 3\n84453 Mühldorf/Inn\nMühldorf, den 2. Mai 2025",
+       {{U"84453 Mühldorf/Inn", "ORT"}, {U"Hafenstraße 3", "ORT_STREET"}}, {U"84453 Mühldorf"}},
+      {"DE", U"Bitte schicken Sie die Unterlagen an Herrn Jens Kube, Am Anger 4, 15230 Frankfurt/Oder, danke.",
+       {{U"15230 Frankfurt/Oder", "ORT"}}, {U"15230 Frankfurt"}},
+      {"DE", U"Mit freundlichen Grüßen\nGesa Brüning\nDeichweg 9\n29456 Hitzacker/Elbe", {{U"29456 Hitzacker/Elbe", "ORT"}},
+       {U"29456 Hitzacker"}},
+      {"DE", U"Herr Tobias Brandl fährt für die Gruppe 24787 Fockbek/Rendsburg/Büdelsdorf zum Turnier.", {},
+       {U"24787 Fockbek/Rendsburg"}},
+  };
+  for (const auto& row : rows) check_address_row(row);
+}
+
+// A US street whose last word is a landscape word of newer subdivisions
+// ("Osprey Cove", "Quail Hollow"), and a numbered street after a compass
+// letter with its point; a measure of distance or time before such a word
+// is prose ("the 8 Mile Run"), and a longer name keeps its usual type word.
+TEST(AddressLines, UsStreetsOfSubdivisionsAndCompassPoints) {
+  const AddressLineRow rows[] = {
+      {"US", U"Please send the form to Dana Whitfield, 4410 Osprey Cove, Tampa, FL 33611.",
+       {{U"4410 Osprey Cove", "ORT_STREET"}}, {}},
+      {"US", U"Lot 22 – 87 Quail Hollow – Marcus Bell – $310.00\nLot 23 – 91 Quail Hollow – Tessa Bell – $0.00",
+       {{U"87 Quail Hollow", "ORT_STREET"}, {U"91 Quail Hollow", "ORT_STREET"}}, {}},
+      {"US", U"Meals for Walter Higgins can be left at 2210 W. 31st St, Lincoln, NE 68502.",
+       {{U"2210 W. 31st St", "ORT_STREET"}}, {}},
+      {"US", U"Owner Carla Ruiz (1187 Aspen Bend Pkwy) asked about the gate code.",
+       {{U"1187 Aspen Bend Pkwy", "ORT_STREET"}}, {U"1187 Aspen Bend"}},
+      {"US", U"Coach Dana Whitfield says the club's 8 Mile Run starts at the boathouse and a 3 Day Pass costs $20. "
+             U"Print the flyer in 12 Point type.",
+       {}, {U"8 Mile Run", U"3 Day Pass", U"12 Point"}},
+      {"US", U"Caller Dana Whitfield: the house is four four oh 2 Maple Glen road, by the school.", {}, {U"2 Maple Glen"}},
+  };
+  for (const auto& row : rows) check_address_row(row);
+}
+
 // A direction or position word before a street's name belongs to it
 // ("Linke Wienzeile", "Rechte Bahngasse", "Innere Kanalstraße"): the street
 // is not cut after it.
