@@ -119,12 +119,13 @@ TEST(StepTable, RowsAsTranscribed) {
   // for a plate (170.6); a booking's code, a parcel's number, a police
   // report's, a frame's and a taxpayer's reference after their label,
   // before a frame's number can pass for the head of an account number
-  // (99.7); a table of creditors (101.6), a contract's number by its kind,
+  // (99.7); a table of creditors (101.6) and a club's table of its
+  // members (101.65), a contract's number by its kind,
   // a service account and a meter's number after their labels
   // (101.82-101.88); a bare sum that
   // repeats a sum written with its currency.
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 350u);
+  ASSERT_EQ(rows.size(), 351u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -143,10 +144,10 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 350u);
-  EXPECT_EQ(names.size(), 350u);
+  EXPECT_EQ(orders.size(), 351u);
+  EXPECT_EQ(names.size(), 351u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 154u);
+  EXPECT_EQ(handlers.size(), 155u);
   EXPECT_EQ(positions, 237);
   EXPECT_EQ(low_conf, 19);
   EXPECT_EQ(decimals, 153);
@@ -173,7 +174,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 154u);
+  EXPECT_EQ(HANDLERS().size(), 155u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
