@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "kestravane/engine/detect/references/payment_refs.h"
 #include "kestravane/engine/detect/references/table_cells.h"
 
 namespace kestravane::engine::references {
@@ -30,12 +31,18 @@ bool number_word_header(View cell) {
   return re.search(cell).has_value();
 }
 
-// A header cell that names the members or their names.
+// A header cell that names the members.
 bool members_header(View cell) {
   static const core::Regex& re = core::Regex::pinned(
-      UR"~(\A(?:members?|membres?|mitglied(?:er)?|name|nom|nombre|surname|nachname|socios?|socias?|)~"
-      UR"~(adh(?:é|e)rents?|adh(?:é|e)rentes?|(?:ü|Ü)ye|ad[ ]+soyad)\Z)~",
+      UR"~(\A(?:members?|membres?|mitglied(?:er)?|socios?|socias?|adh(?:é|e)rente?s?|(?:ü|Ü)ye(?:ler)?)\Z)~",
       core::RE_IGNORECASE);
+  return re.search(cell).has_value();
+}
+
+// A header cell that names the persons of the rows by their names.
+bool names_header(View cell) {
+  static const core::Regex& re = core::Regex::pinned(
+      UR"~(\A(?:name|nom|nombre|surname|nachname|ad[ ]+soyad)\Z)~", core::RE_IGNORECASE);
   return re.search(cell).has_value();
 }
 
@@ -45,19 +52,22 @@ bool member_value(View cell) {
   return re.search(cell).has_value();
 }
 
-// The column of the members' numbers in a header line, if it is one.
-std::optional<std::size_t> member_column(View line, const std::vector<TableCell>& heads) {
+// The column of the members' numbers in a header line, if it is one; a
+// bare number word beside a column of names only in a text that names a
+// club or its dues.
+std::optional<std::size_t> member_column(View line, const std::vector<TableCell>& heads, View text) {
   if (heads.size() < 2) return std::nullopt;
   for (std::size_t i = 0; i < heads.size(); ++i)
     if (member_number_header(cell_text(line, heads[i]))) return i;
   std::optional<std::size_t> number;
-  bool members = false;
+  bool members = false, names = false;
   for (std::size_t i = 0; i < heads.size(); ++i) {
     const View cell = cell_text(line, heads[i]);
     if (!number && number_word_header(cell)) number = i;
     members = members || members_header(cell);
+    names = names || names_header(cell);
   }
-  if (number && members) return number;
+  if (number && (members || (names && names_club(text)))) return number;
   return std::nullopt;
 }
 
@@ -108,7 +118,7 @@ std::u32string handle_member_table(const core::Match& m, const PatternStep&, Pip
     const View line = block.substr(b, e - b);
     const std::vector<TableCell> cells = aligned_cells(line);
     if (!column) {
-      column = member_column(line, cells);
+      column = member_column(line, cells, m.subject());
       columns = cells.size();
       continue;
     }

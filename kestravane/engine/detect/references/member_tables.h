@@ -2,7 +2,7 @@
 // arrears or a register whose header names a column of members' numbers,
 // by its own word ("Mem No", "N° adh.", "Mitgl.-Nr.", "Nº socio") or by a
 // bare number word ("No.", "Nr.", "N°", "Réf.") beside a column of members
-// or names ("Member | No. | Owed"). The columns are aligned by tabs or by
+// ("Member | No. | Owed"), or of names in a text about a club or its dues. The columns are aligned by tabs or by
 // runs of blanks; each row's cell in that column is the member's number
 // with the club (KUNDNR): three digits or more, or a code of capitals and
 // digits ("UM-112"). A column of years or of row numbers 1, 2, 3 is none.

@@ -46,16 +46,6 @@ bool names_insurer(View window) {
   return re.search(window).has_value();
 }
 
-// Whether the text names a club, an association or a brotherhood, or the
-// dues and the licences of its members.
-bool names_club(View text) {
-  static const core::Regex& re = core::Regex::pinned(
-      UR"~(\bclub\b|verein|association|amicale|\bcercle\b|cotisation|licenci|f(?:é|e)d(?:é|e)ration|asociaci(?:ó|o)n|)~"
-      UR"~(cofrad(?:í|i)a|hermandad|\bcuota|dernek|kul(?:ü|u)b|aidat|membership|subscription)~",
-      core::RE_IGNORECASE);
-  return re.search(text).has_value();
-}
-
 // The line of `pos` with the line before it, and the rest of that line.
 View lines_around(View text, std::size_t pos, std::size_t end) {
   std::size_t from = pos;
@@ -156,6 +146,14 @@ std::u32string handle_member_number(const core::Match& m, const PatternStep&, Pi
 }
 
 }  // namespace
+
+bool names_club(View text) {
+  static const core::Regex& re = core::Regex::pinned(
+      UR"~(\bclub\b|verein|association|amicale|\bcercle\b|cotisation|licenci|f(?:é|e)d(?:é|e)ration|asociaci(?:ó|o)n|)~"
+      UR"~(cofrad(?:í|i)a|hermandad|\bcuota|dernek|kul(?:ü|u)b|aidat|membership|subscription)~",
+      core::RE_IGNORECASE);
+  return re.search(text).has_value();
+}
 
 bool creditor_id_valid(View value) {
   if (value.size() < 8 || value.size() > 35) return false;

@@ -69,11 +69,14 @@ TEST(AccountNumbers, MemberTables) {
       // total's row stays
       {"FR", U"N° adh.\tNom\t\tAnnée(s)\tMontant dû\nCL-204\tMARTY Odile\t\t2024\t\t90,00 €\n\t\t\tTOTAL\t90,00 €",
        U"CL-204", "KUNDNR"},
+      // a bare number word beside a column of names in a club's text
+      {"GB", U"Bowls club arrears\nRef.\tName\tOwed\nBC-316\tT. Fenwick\t£40.00", U"BC-316", "KUNDNR"},
       // columns aligned by runs of blanks
       {"DE", U"Mitgl.-Nr.   Name              Rückstand\n1187         Ostermann, Jörg   48,00 €\n0921         Pahl, Greta       24,00 €",
        U"0921", "KUNDNR"},
-      // row numbers, years and a number word without a column of members
-      // are no members' numbers
+      // a bare number word outside a club's text, row numbers, years and a
+      // number word without a column of members are no members' numbers
+      {"GB", U"Stock list\nNo.\tName\tShelf\nKB-2041\tKettle\tupper\n7730\tToaster\tlower", U"", ""},
       {"GB", U"No.\tName\tRole\n1\tChair\tvacant\n2\tSecretary\tvacant\n3\tTreasurer\tvacant", U"", ""},
       {"GB", U"No.\tMember\tJoined\n001\tChair\t2019\n002\tSecretary\t2021", U"", ""},
       {"DE", U"Nr.\tName\tSaison\nA\tHerren\t2023\nB\tDamen\t2024", U"", ""},
