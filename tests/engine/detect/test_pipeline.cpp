@@ -148,15 +148,15 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(names.size(), 351u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 155u);
-  EXPECT_EQ(positions, 237);
+  EXPECT_EQ(positions, 238);
   EXPECT_EQ(low_conf, 19);
-  EXPECT_EQ(decimals, 153);
+  EXPECT_EQ(decimals, 154);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
   // every profile that reads labelled numbers (ids_ctx), not in banking alone.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 102}, {"ids_ctx", 57}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 102}, {"ids_ctx", 58}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
