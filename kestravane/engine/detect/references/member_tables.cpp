@@ -52,9 +52,19 @@ bool member_value(View cell) {
   return re.search(cell).has_value();
 }
 
+// A header cell of an owners' table: an apartment's or a lot's number or
+// the owner's share, beside which a bare number word counts the units.
+bool units_header(View cell) {
+  static const core::Regex& re = core::Regex::pinned(
+      UR"~(\b(?:lot|lots|tanti(?:è|e)mes?|apt|apartment|flat|unit|wohnung|whg|anteile?|MEA|daire|arsa[ ]+pay[ıi]|)~"
+      UR"~(piso|puerta|coeficiente|share|shares)\b)~",
+      core::RE_IGNORECASE);
+  return re.search(cell).has_value();
+}
+
 // The column of the members' numbers in a header line, if it is one; a
 // bare number word beside a column of names only in a text that names a
-// club or its dues.
+// club or its dues, and never in an owners' table of units or shares.
 std::optional<std::size_t> member_column(View line, const std::vector<TableCell>& heads, View text) {
   if (heads.size() < 2) return std::nullopt;
   for (std::size_t i = 0; i < heads.size(); ++i)
@@ -66,6 +76,7 @@ std::optional<std::size_t> member_column(View line, const std::vector<TableCell>
     if (!number && number_word_header(cell)) number = i;
     members = members || members_header(cell);
     names = names || names_header(cell);
+    if (units_header(cell)) return std::nullopt;
   }
   if (number && (members || (names && names_club(text)))) return number;
   return std::nullopt;

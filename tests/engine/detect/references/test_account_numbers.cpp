@@ -77,6 +77,7 @@ TEST(AccountNumbers, MemberTables) {
       // a bare number word outside a club's text, row numbers, years and a
       // number word without a column of members are no members' numbers
       {"GB", U"Stock list\nNo.\tName\tShelf\nKB-2041\tKettle\tupper\n7730\tToaster\tlower", U"", ""},
+      {"FR", U"Association syndicale libre, cotisation\nN°\tNom\tTantièmes\n012\tLOT A\t125/1000\n027\tLOT B\t98/1000", U"", ""},
       {"GB", U"No.\tName\tRole\n1\tChair\tvacant\n2\tSecretary\tvacant\n3\tTreasurer\tvacant", U"", ""},
       {"GB", U"No.\tMember\tJoined\n001\tChair\t2019\n002\tSecretary\t2021", U"", ""},
       {"DE", U"Nr.\tName\tSaison\nA\tHerren\t2023\nB\tDamen\t2024", U"", ""},
