@@ -51,6 +51,16 @@ void add_account_patterns(std::vector<PatternSource>& out) {
   out.push_back({"CREDITOR_TABLE",
                  UR"~((?<![^\n])(?=[^\n]*\t)[^\n]*?(?i:creditor|cr(?:é|e)ancier|acreedor|gl(?:ä|a)ubiger|alacakl(?:ı|i))[^\n]*(?:\n[^\n]*\t[^\n]*)+)~"});
 
+  // A club's table of its members: a line aligned in columns (a tab or two
+  // blanks) with a cell that begins with a number's or a member's word
+  // ("Mem No", "No.", "N° adh.", "Mitgl.-Nr.", "Réf."), and the aligned
+  // lines under it (the handler reads the header's cells and the column of
+  // the members' numbers: detect/references/member_tables).
+  out.push_back({"MEMBER_TABLE",
+                 UR"~((?<![^\n])(?=[^\n]*(?:\t|[ ]{2}))(?=[^\n]*?(?<![^\t \n]))~"
+                 UR"~((?i:no|nr|n[°º]|r(?:é|e)f|mem(?:ber)?|mitgl(?:ieds\w*)?|(?:ü|Ü)ye|soci[oa])(?![a-z])))~"
+                 UR"~([^\n]*(?:\n[^\n]*(?:\t|[ ]{2})[^\n]*)+)~"});
+
   // The last four digits of a card or an account after "ending" or a mask
   // ("Card ending: 7309", "checking ...4471") and a card number masked
   // between its first and last digits are what a bank itself prints for
@@ -120,7 +130,7 @@ void add_account_patterns(std::vector<PatternSource>& out) {
   // insured person (the handler reads the lines around it and the text:
   // VERSNR), any other a customer of the club (KUNDNR).
   out.push_back({"MEMBER_NUMBER_LABELED",
-                 UR"~((?<![\w\-])(?i:Mitglied(?:s-?(?:nummer|nr\.?)|[ ]+(?:Nr\.?|Nummer))|Mitgl\.?-?Nr\.?|)~"
+                 UR"~((?<![\w\-])(?:(?i:Mitglied(?:s-?(?:nummer|nr\.?)|[ ]+(?:Nr\.?|Nummer))|Mitgl\.?-?Nr\.?|)~"
                  UR"~(member(?:ship)?[ ]+(?:no\.?|number|#|ID)|membership[ ]+ref(?:erence)?|)~"
                  UR"~(n[°º][ ]*(?:d['’][ ]?|de[ ]+)?(?:adh(?:é|e)rent(?:e)?|adh\.|licence|licenci(?:é|e)e?|membre|soci(?:é|e)taire)|)~"
                  UR"~((?:adh(?:é|e)rent(?:e)?|licence|licenci(?:é|e)e?|membre)[ ]+n[°º]\.?|)~"
@@ -129,7 +139,13 @@ void add_account_patterns(std::vector<PatternSource>& out) {
                  UR"~((?-i:Ü|ü)ye[ ]+(?:No|no|Numaras[ıi]|numaras[ıi]|Sicil[ ]+No)|)~"
                  // an owner's account with the owners' association or its
                  // manager ("compte copropriétaire", "cari hesap no")
-                 UR"~(compte[ ]+(?:copropri(?:é|e)taire|adh(?:é|e)rent|membre)|cari[ ]+hesap[ ]+(?:no|numaras[ıi]))(?!\w))~"
+                 UR"~(compte[ ]+(?:copropri(?:é|e)taire|adh(?:é|e)rent|membre)|cari[ ]+hesap[ ]+(?:no|numaras[ıi])|)~"
+                 // a federation's registration number of its member ("URN",
+                 // never a school's), with an aside ("(if known)")
+                 UR"~((?<!school[ ])(?<!academy[ ])(?-i:URN)(?:[ ]+\((?:if[ ]+known|if[ ]+any)\))?)(?!\w)|)~"
+                 // a number word in brackets after a name ("Aled Pryce (no.
+                 // 2207)"); the handler takes it on a line about a membership
+                 UR"~((?P<bracket>(?<=\w[ ])\((?=(?i:no\.|nr\.|n[°º])[ ]?\d{3,6}\)))))~"
                  UR"~((?:[ \t]*(?:[:#(]|(?i:n[°º]\.?|nr\.?|no\.?)(?!\w)))*[ \t]*)~"
                  UR"~((?P<ref>(?=(?:[A-Z\-.]*\d){3})(?:[A-Z]{1,4}-)?(?:[A-Z]\d{1,3}-)?\d(?:\d|\.(?=\d{3}(?!\d))){2,11}(?:-[A-Z0-9]{1,6})?)~"
                  UR"~((?:[ ]\d{2,6}){0,3}(?:[ ]?[A-Z](?=[ \t]*(?:\n|\Z|[,;)])|[ \t]{2,}))?)(?![\w\-/])(?![.,:]\d)(?![ ]\d))~"

@@ -1,8 +1,10 @@
 #include "kestravane/engine/detect/references/payment_refs.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/references/reference_labels.h"
 #include "kestravane/engine/rules/checksums.h"
 
@@ -42,16 +44,6 @@ bool names_insurer(View window) {
       UR"~(s(?:é|e)curit(?:é|e)[ ]+sociale|seguridad[ ]+social|social[ ]+security)~",
       core::RE_IGNORECASE);
   return re.search(window).has_value();
-}
-
-// Whether the text names a club, an association or a brotherhood, or the
-// dues and the licences of its members.
-bool names_club(View text) {
-  static const core::Regex& re = core::Regex::pinned(
-      UR"~(\bclub\b|verein|association|amicale|\bcercle\b|cotisation|licenci|f(?:é|e)d(?:é|e)ration|asociaci(?:ó|o)n|)~"
-      UR"~(cofrad(?:í|i)a|hermandad|\bcuota|dernek|kul(?:ü|u)b|aidat|membership|subscription)~",
-      core::RE_IGNORECASE);
-  return re.search(text).has_value();
 }
 
 // The line of `pos` with the line before it, and the rest of that line.
@@ -97,8 +89,29 @@ std::u32string handle_mandate_reference(const core::Match& m, const PatternStep&
   return replace_reference_group(m, "ref", "MANDREF", ctx, false);
 }
 
+// Whether a number in brackets after a word ("Aled Pryce (no. 2207)") is a
+// member's: the word before it is a name's (capitalised) and its line is
+// about a membership ("Cancelling membership – ...", "Austritt
+// Mitgliedschaft", "adhésion").
+bool bracketed_member_number(const core::Match& m) {
+  const View text = m.subject();
+  const std::size_t at = m.start();
+  std::size_t word = at;
+  while (word > 0 && text[word - 1] == U' ') --word;
+  std::size_t first = word;
+  while (first > 0 && core::is_alpha(text[first - 1])) --first;
+  if (first == word || !core::is_upper_char(text[first])) return false;
+  const std::size_t nl = at == 0 ? View::npos : text.rfind(U'\n', at - 1);
+  const std::size_t line_start = nl == View::npos ? 0 : nl + 1;
+  const std::size_t line_end = std::min(text.find(U'\n', at), text.size());
+  static const core::Regex& membership = core::Regex::pinned(
+      UR"~(membership|mitgliedschaft|adh(?:é|e)sion|cotisation|socio|üyelik)~", core::RE_IGNORECASE);
+  return membership.search(text.substr(line_start, line_end - line_start)).has_value();
+}
+
 std::u32string handle_member_number(const core::Match& m, const PatternStep&, PipelineContext& ctx) {
   if (!m.matched("ref")) return m.str();
+  if (m.matched("bracket") && !bracketed_member_number(m)) return m.str();
   // A licence is a federation's, never an insurer's; any other member is
   // the insurer's where one stands beside the number. An "adhérent" in a
   // text that names neither an insurer nor a club is left to the rows of
@@ -133,6 +146,14 @@ std::u32string handle_member_number(const core::Match& m, const PatternStep&, Pi
 }
 
 }  // namespace
+
+bool names_club(View text) {
+  static const core::Regex& re = core::Regex::pinned(
+      UR"~(\bclub\b|verein|association|amicale|\bcercle\b|cotisation|licenci|f(?:é|e)d(?:é|e)ration|asociaci(?:ó|o)n|)~"
+      UR"~(cofrad(?:í|i)a|hermandad|\bcuota|dernek|kul(?:ü|u)b|aidat|membership|subscription)~",
+      core::RE_IGNORECASE);
+  return re.search(text).has_value();
+}
 
 bool creditor_id_valid(View value) {
   if (value.size() < 8 || value.size() > 35) return false;

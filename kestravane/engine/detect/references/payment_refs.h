@@ -20,7 +20,9 @@
 //                             named on its line or the line before (never
 //                             for a licence), else KUNDNR; an "adhérent" in
 //                             a text naming no club is left to the other
-//                             label rows.
+//                             label rows; a number word in brackets after
+//                             a name ("Aled Pryce (no. 2207)") only on a
+//                             line about a membership.
 //
 // Thread-safety: pure over their arguments and the read-only patterns.
 #pragma once
@@ -34,6 +36,10 @@ namespace kestravane::engine::references {
 // Whether `value` ("FR27ZZZ418273") has the shape and the check digits of a
 // SEPA creditor identifier.
 bool creditor_id_valid(std::u32string_view value);
+
+// Whether the text names a club, an association or a brotherhood, or the
+// dues and the licences of its members.
+bool names_club(std::u32string_view text);
 
 // Registers the handlers above under their keys.
 void register_payment_ref_handlers(HandlerMap& map);

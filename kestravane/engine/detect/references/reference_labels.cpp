@@ -9,6 +9,7 @@
 #include "kestravane/engine/detect/references/booking_tables.h"
 #include "kestravane/engine/detect/references/contract_numbers.h"
 #include "kestravane/engine/detect/references/creditor_tables.h"
+#include "kestravane/engine/detect/references/member_tables.h"
 #include "kestravane/engine/detect/references/insurance_numbers.h"
 #include "kestravane/engine/detect/references/payment_refs.h"
 #include "kestravane/engine/detect/references/service_refs.h"
@@ -222,6 +223,7 @@ void register_reference_handlers(HandlerMap& map) {
   register_insurance_number_handlers(map);
   register_contract_number_handlers(map);
   register_creditor_table_handlers(map);
+  register_member_table_handlers(map);
   register_payment_ref_handlers(map);
 }
 

@@ -1,6 +1,7 @@
 // A household's numbers with its contract partners, each class a table of
 // sentences written for it: a contract's number by the kind of contract
-// (a loan's, a policy's or a customer's), a creditors' table, the last digits
+// (a loan's, a policy's or a customer's), a creditors' table, a club's
+// table of its members, the last digits
 // of a card or an account (kept), a service account, a meter, a
 // member's and a securities account's number after their labels, and the
 // words after a label that are no number. Every row also checks the restore
@@ -54,6 +55,48 @@ TEST(AccountNumbers, CreditorTables) {
        U"008812", "KUNDNR"},
       // a table without a creditor column gives nothing
       {"GB", U"Item\tRef\tPrice\nLamp\t55310\t£20.00\nDesk\t77021\t£90.00", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kAccountGroups);
+}
+
+TEST(AccountNumbers, MemberTables) {
+  const Row rows[] = {
+      // a bare number word beside a column of members, aligned by tabs
+      // whose count differs from row to row
+      {"GB", U"Member\t\tNo.\tOwed\t\tNotes\nA. Hartnell\t0731\t£95.00\t\tsenior\nMrs K. Oduya\t\t0642\t£60.00\t\tsocial",
+       U"0642", "KUNDNR"},
+      // a member's number word heading the first column, a code per row; a
+      // total's row stays
+      {"FR", U"N° adh.\tNom\t\tAnnée(s)\tMontant dû\nCL-204\tMARTY Odile\t\t2024\t\t90,00 €\n\t\t\tTOTAL\t90,00 €",
+       U"CL-204", "KUNDNR"},
+      // a bare number word beside a column of names in a club's text
+      {"GB", U"Bowls club arrears\nRef.\tName\tOwed\nBC-316\tT. Fenwick\t£40.00", U"BC-316", "KUNDNR"},
+      // columns aligned by runs of blanks
+      {"DE", U"Mitgl.-Nr.   Name              Rückstand\n1187         Ostermann, Jörg   48,00 €\n0921         Pahl, Greta       24,00 €",
+       U"0921", "KUNDNR"},
+      // a bare number word outside a club's text, row numbers, years and a
+      // number word without a column of members are no members' numbers
+      {"GB", U"Stock list\nNo.\tName\tShelf\nKB-2041\tKettle\tupper\n7730\tToaster\tlower", U"", ""},
+      {"FR", U"Association syndicale libre, cotisation\nN°\tNom\tTantièmes\n012\tLOT A\t125/1000\n027\tLOT B\t98/1000", U"", ""},
+      {"GB", U"No.\tName\tRole\n1\tChair\tvacant\n2\tSecretary\tvacant\n3\tTreasurer\tvacant", U"", ""},
+      {"GB", U"No.\tMember\tJoined\n001\tChair\t2019\n002\tSecretary\t2021", U"", ""},
+      {"DE", U"Nr.\tName\tSaison\nA\tHerren\t2023\nB\tDamen\t2024", U"", ""},
+      {"GB", U"No.\tItem\tPrice\n1043\tNets\t£200.00\n2210\tRoller\t£90.00", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kAccountGroups);
+}
+
+TEST(AccountNumbers, MemberNumbersInBracketsAndAFederationsNumber) {
+  const Row rows[] = {
+      // a number in brackets after a name on a line about a membership
+      {"GB", U"Subject: Membership renewal – Gwen Roberts (no. 4418)\n\nHi all,", U"4418", "KUNDNR"},
+      {"DE", U"Betreff: Kündigung Mitgliedschaft Jonas Weber (Nr. 0937)", U"0937", "KUNDNR"},
+      // elsewhere a number in brackets is no member's
+      {"GB", U"Entrance hymn: Be Thou My Vision (no. 245)", U"", ""},
+      {"GB", U"membership fees went up (no. 1200) last year", U"", ""},
+      // a federation's registration number, never a school's
+      {"GB", U"Swim England URN (if known): 7730419", U"7730419", "KUNDNR"},
+      {"GB", U"School URN: 118236, Ofsted report attached", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kAccountGroups);
 }
