@@ -59,6 +59,7 @@
 #include "kestravane/engine/detect/person_spans/plural_titles.h"
 #include "kestravane/engine/detect/person_spans/listed_persons.h"
 #include "kestravane/engine/detect/person_spans/short_given_names.h"
+#include "kestravane/engine/detect/initials/listed_initials.h"
 #include "kestravane/engine/detect/person_spans/name_lists.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
@@ -729,6 +730,7 @@ class Call {
     figures_beside_values();
     join_split_name_runs();
     short_given_names_before_surnames();
+    initials_before_listed_surnames();
     names_beside_named_persons();
     surnames_after_plural_titles();
     persons_in_lists();
@@ -3173,6 +3175,40 @@ class Call {
         work_.replace(*it, g.size(), replace(g, "P", o));
       }
     }
+  }
+
+  // An initial before a surname found alone in an English list of persons
+  // (see initials/listed_initials.h) is one value with it ("A. Hussain"
+  // among "P. Moody, Derek Catterall").
+  void initials_before_listed_surnames() {
+    if (lexicon::dictionary_language() != "en" || work_.find(U". __KQ_") == Text::npos) return;
+    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
+      auto real = marker_real_value(Text(marker));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
+      return real;
+    };
+    const auto surname_marker = [&](std::u32string_view marker) {
+      const auto real = person_real(marker);
+      return real && real->find(U' ') == Text::npos;
+    };
+    const auto person_marker = [&](std::u32string_view marker) { return person_real(marker).has_value(); };
+    const auto found = initials::listed_initials(work_, surname_marker, person_marker);
+    std::vector<std::pair<Text, Text>> parts;  // surname marker, surname
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      const Text marker = work_.substr(it->marker, it->end - it->marker);
+      const auto surname = person_real(marker);
+      if (!surname) continue;
+      const Text real = work_.substr(it->start, it->marker - it->start) + *surname;
+      if (map_.input().find(real) == Text::npos) continue;
+      parts.emplace_back(marker, *surname);
+      ReplaceOptions o;
+      o.position = -1;
+      o.source = "name_run";
+      work_.replace(it->start, it->end - it->start, replace(real, "P", o));
+    }
+    drop_parts_joined_away(parts);
   }
 
   void names_beside_named_persons() {
