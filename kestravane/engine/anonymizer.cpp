@@ -3178,10 +3178,24 @@ class Call {
   }
 
   // An initial before a surname found alone in an English list of persons
-  // (see initials/listed_initials.h) is one value with it ("A. Hussain"
-  // among "P. Moody, Derek Catterall").
+  // (see initials/listed_initials.h) is one value with it ("A. Rahman"
+  // among "P. Lowe, Derek Hesketh"); so are a couple's initials before
+  // one surname.
   void initials_before_listed_surnames() {
-    if (lexicon::dictionary_language() != "en" || work_.find(U". __KQ_") == Text::npos) return;
+    if (lexicon::dictionary_language() != "en") return;
+    // The initials of a couple before one surname ("M. & S. Marinos").
+    if (work_.find(U". & ") != Text::npos) {
+      const auto couples = initials::couple_initials(work_);
+      for (auto it = couples.rbegin(); it != couples.rend(); ++it) {
+        const Text real = work_.substr(it->start, it->end - it->start);
+        if (map_.input().find(real) == Text::npos) continue;
+        ReplaceOptions o;
+        o.position = -1;
+        o.source = "name_run";
+        work_.replace(it->start, it->end - it->start, replace(real, "P", o));
+      }
+    }
+    if (work_.find(U". __KQ_") == Text::npos) return;
     const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
       auto real = marker_real_value(Text(marker));
       if (!real) return std::nullopt;

@@ -1,6 +1,9 @@
 #include "kestravane/engine/detect/initials/listed_initials.h"
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine::initials {
 namespace {
@@ -42,6 +45,15 @@ bool item_closes(View text, std::size_t at) {
   return n == U'(' || n == U'&' || n == U' ' || n == U'\t' || n == U'\n';
 }
 
+// An English firm's legal form after a name.
+bool firm_form(View w) {
+  static const View forms[] = {U"Ltd",  U"Ltd.", U"Limited", U"LLC", U"LLP", U"Inc",
+                               U"Inc.", U"PLC",  U"plc",     U"Co",  U"Co.", U"Sons"};
+  for (View f : forms)
+    if (w == f) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<ListedInitial> listed_initials(View text, const std::function<bool(View)>& surname_marker,
@@ -68,6 +80,39 @@ std::vector<ListedInitial> listed_initials(View text, const std::function<bool(V
     }
     if (!other) continue;
     out.push_back(ListedInitial{start, m, e});
+  }
+  return out;
+}
+
+std::vector<CoupleInitials> couple_initials(View text) {
+  std::vector<CoupleInitials> out;
+  for (std::size_t p = text.find(U'&'); p != View::npos; p = text.find(U'&', p + 1)) {
+    // "X. & Y. " or "X. and Y. " around the link word.
+    std::size_t a = p;
+    std::size_t link_end = p + 1;
+    if (a < 4 || text[a - 1] != U' ' || text[a - 2] != U'.' || !core::is_upper_char(text[a - 3])) continue;
+    const std::size_t start = a - 3;
+    if (start > 0 && (core::is_alnum(text[start - 1]) || text[start - 1] == U'.' || text[start - 1] == U'_')) continue;
+    if (link_end + 4 > text.size() || text[link_end] != U' ' || !core::is_upper_char(text[link_end + 1]) ||
+        text[link_end + 2] != U'.' || text[link_end + 3] != U' ')
+      continue;
+    const std::size_t s = link_end + 4;
+    std::size_t e = s;
+    while (e < text.size() && (core::is_alpha(text[e]) || text[e] == U'-')) ++e;
+    while (e > s && text[e - 1] == U'-') --e;
+    const View w = text.substr(s, e - s);
+    if (w.size() < 2 || !core::is_upper_char(w.front())) continue;
+    bool lower = false;
+    for (char32_t c : w) lower = lower || core::is_lower_char(c);
+    if (!lower || (e < text.size() && (core::is_alnum(text[e]) || text[e] == U'_' || text[e] == U'@'))) continue;
+    if (persons::is_title_token(w) || lexicon::is_role_title(w) || lexicon::is_ordinary_word(w, "en")) continue;
+    // A firm's form after the word ("A. & B. Patel Ltd").
+    std::size_t n = e;
+    while (n < text.size() && text[n] == U' ') ++n;
+    std::size_t ne = n;
+    while (ne < text.size() && (core::is_alpha(text[ne]) || text[ne] == U'.')) ++ne;
+    if (ne > n && ne > e && firm_form(text.substr(n, ne - n))) continue;
+    out.push_back(CoupleInitials{start, e});
   }
   return out;
 }

@@ -1,12 +1,12 @@
 // An initial before a surname found alone, in a list of persons.
 //
 // Team sheets, rotas and attendance lines write persons by an initial and
-// the surname, separated by commas or tabs ("Rink 3  A. Hussain, P. Moody,
-// Derek Catterall"). Where the surname was found alone, the initial before
+// the surname, separated by commas or tabs ("Rink 3  A. Rahman, P. Lowe,
+// Derek Hesketh"). Where the surname was found alone, the initial before
 // it belongs to the value. The item must stand as a list's item: after the
 // line's start, a tab, two blanks, a colon or a comma, and before a comma,
 // a tab, a bracket, "&", or the line's end; and the line names another
-// person. An initial in running prose ("Plan A. Hussain said") is no item.
+// person. An initial in running prose ("Plan A. Rahman said") is no item.
 //
 // Thread-safety: a pure function over its arguments.
 #pragma once
@@ -31,5 +31,15 @@ struct ListedInitial {
 std::vector<ListedInitial> listed_initials(std::u32string_view text,
                                            const std::function<bool(std::u32string_view)>& surname_marker,
                                            const std::function<bool(std::u32string_view)>& person_marker);
+
+// The initials of a couple before one surname ("M. & S. Marinos", "J. and
+// K. Doyle"): one value, as "Mr & Mrs Marinos" is. The surname is a
+// capitalised word of letters that is no ordinary word of English, no title
+// and no firm's form ("A. & B. Haulage" stays). Offsets of the whole value.
+struct CoupleInitials {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+std::vector<CoupleInitials> couple_initials(std::u32string_view text);
 
 }  // namespace kestravane::engine::initials

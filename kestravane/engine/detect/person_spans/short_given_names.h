@@ -2,12 +2,12 @@
 //
 // Some English given names are ordinary words too: "Pat" (and "Pat." for a
 // patient), "Jo", "Val" (a value), "Sally", "June" (the month). The lists of
-// given names leave them out, so a text's "Pat Geoghegan" or "June Peterka"
+// given names leave them out, so a text's "Pat Gallagher" or "June Novotny"
 // stays split or in clear. Right before a surname they are the person's
 // given name: a surname the call found alone (a person's marker) or, on a
 // line where the call found other persons, one capitalised word that is no
-// ordinary word of English ("Val Okafor" among the players of a team
-// sheet). Never with a dot after the word ("Pat. Okafor"), and a month's
+// ordinary word of English ("Val Adeyemi" among the players of a team
+// sheet). Never with a dot after the word ("Pat. Adeyemi"), and a month's
 // name never after a day's number or a preposition ("14 June", "in June").
 //
 // Thread-safety: a pure function over its arguments and the lexicon's word

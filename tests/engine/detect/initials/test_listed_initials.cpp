@@ -1,6 +1,7 @@
-// An initial before a surname found alone in a list of persons ("A. Hussain"
-// among "P. Moody, Derek Catterall"): one value; an initial in running
-// prose or beside no other person stays outside.
+// An initial before a surname found alone in a list of persons ("A. Rahman"
+// among "P. Lowe, Derek Hesketh"): one value; an initial in running
+// prose or beside no other person stays outside. A couple's initials before
+// one surname ("M. & S. Marinos") are one value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +24,7 @@ TEST(ListedInitials, InitialBeforeASurnameInAList) {
     std::vector<const char32_t*> found;
   };
   const std::vector<ListedInitialRow> rows = {
-      {U"Rink 3  A. Hussain __KQ_P_9__", {}},
+      {U"Rink 3  A. Rahman __KQ_P_9__", {}},
       {U"Rink 3  A. __KQ_P_1__, __KQ_P_2__, __KQ_P_3__ (s)", {U"A. __KQ_P_1__"}},
       {U"Crew: __KQ_P_2__, B. __KQ_P_1__\nNext", {U"B. __KQ_P_1__"}},
       {U"Team\tC. __KQ_P_1__\t__KQ_P_2__", {U"C. __KQ_P_1__"}},
@@ -37,6 +38,28 @@ TEST(ListedInitials, InitialBeforeASurnameInAList) {
     const Text t = r.text;
     std::vector<Text> got;
     for (const auto& f : initials::listed_initials(t, person, person)) got.push_back(t.substr(f.start, f.end - f.start));
+    EXPECT_EQ(got, std::vector<Text>(r.found.begin(), r.found.end()));
+  }
+}
+
+TEST(ListedInitials, CoupleInitialsBeforeOneSurname) {
+  struct CoupleInitialsRow {
+    const char32_t* text;
+    std::vector<const char32_t*> found;
+  };
+  const std::vector<CoupleInitialsRow> rows = {
+      {U"Unit 6 – 22 Elm Court – M. & S. Marinos – $610.00", {U"M. & S. Marinos"}},
+      {U"Thanks to J. & K. Doyle-Byrne, and to R. & T. Nowak.", {U"J. & K. Doyle-Byrne", U"R. & T. Nowak"}},
+      // A firm's form after the word, an ordinary word, a title, no dots.
+      {U"Supplied by A. & B. Patel Ltd", {}},
+      {U"See Q. & A. Session notes", {}},
+      {U"M & S Marinos", {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const Text t = r.text;
+    std::vector<Text> got;
+    for (const auto& f : initials::couple_initials(t)) got.push_back(t.substr(f.start, f.end - f.start));
     EXPECT_EQ(got, std::vector<Text>(r.found.begin(), r.found.end()));
   }
 }

@@ -29,11 +29,11 @@ TEST(ShortGivenNames, FinderReadsTheSurnameAfterTheGivenName) {
   };
   const std::vector<ShortGivenRow> rows = {
       {U"Team leader: Pat __KQ_P_1__", {U"Pat __KQ_P_1__"}},
-      {U"Rink 2  Val Okafor, __KQ_P_2__, __KQ_P_3__", {U"Val Okafor"}},
-      {U"Attendees: __KQ_P_1__ (chair), Jo Lumley-Price, __KQ_P_4__", {U"Jo Lumley-Price"}},
-      {U"Happy anniversary to __KQ_P_1__ & June Peterka!", {U"June Peterka"}},
+      {U"Rink 2  Val Adeyemi, __KQ_P_2__, __KQ_P_3__", {U"Val Adeyemi"}},
+      {U"Attendees: __KQ_P_1__ (chair), Jo Ashby-Kerr, __KQ_P_4__", {U"Jo Ashby-Kerr"}},
+      {U"Happy anniversary to __KQ_P_1__ & June Novotny!", {U"June Novotny"}},
       // No person on the line, an ordinary word, a dot, a place's marker.
-      {U"Val Okafor rang about the nets.", {}},
+      {U"Val Adeyemi rang about the nets.", {}},
       {U"Jo Bloggs and __KQ_P_1__\nSally Forth", {U"Jo Bloggs"}},
       {U"Pat. __KQ_P_1__ seen", {}},
       {U"Bill Payment by __KQ_P_1__", {}},
@@ -61,16 +61,16 @@ TEST(ShortGivenNames, AnonymisationTakesTheWholeNameAndTheGivenNameAlone) {
   };
   const std::vector<ShortGivenCallRow> rows = {
       {"IE",
-       U"Team leaders: Pat Geoghegan and Sinéad Coyle.\nMr Geoghegan has the keys; gloves are in Pat's shed. "
+       U"Team leaders: Pat Gallagher and Aoife Brady.\nMr Gallagher has the keys; gloves are in Pat's shed. "
        U"Next clean-up in June.",
-       {U"Pat Geoghegan", U"Pat"},
+       {U"Pat Gallagher", U"Pat"},
        {U"shed", U"June"},
-       {U"Pat", U"Geoghegan"}},
+       {U"Pat", U"Gallagher"}},
       {"GB",
-       U"Rink 1  Keith Lomax, Joan Pritchard (s)\nRink 2  Val Okafor, Derek Catterall (s)\nVal's rink won.",
+       U"Rink 1  Keith Pardoe, Joan Wragg (s)\nRink 2  Val Adeyemi, Derek Hesketh (s)\nVal's rink won.",
        {U"Val"},
        {U"Rink", U"won"},
-       {U"Val", U"Okafor"}},
+       {U"Val", U"Adeyemi"}},
       {"GB", U"Pat. no. 4471 seen by Dr Helen Marsh in June.", {}, {U"Pat.", U"June"}, {U"Marsh"}},
   };
   for (const auto& r : rows) {
