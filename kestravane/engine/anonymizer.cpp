@@ -58,6 +58,8 @@
 #include "kestravane/engine/detect/person_spans/nicknames.h"
 #include "kestravane/engine/detect/person_spans/plural_titles.h"
 #include "kestravane/engine/detect/person_spans/listed_persons.h"
+#include "kestravane/engine/detect/person_spans/short_given_names.h"
+#include "kestravane/engine/detect/initials/listed_initials.h"
 #include "kestravane/engine/detect/person_spans/name_lists.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
@@ -727,6 +729,8 @@ class Call {
     combination_rules();
     figures_beside_values();
     join_split_name_runs();
+    short_given_names_before_surnames();
+    initials_before_listed_surnames();
     names_beside_named_persons();
     surnames_after_plural_titles();
     persons_in_lists();
@@ -3110,6 +3114,115 @@ class Call {
       const Text marker = replace(name, "P", o);
       work_ = re->subn([&](const core::Match&) { return marker; }, work_).first;
     }
+  }
+
+  // English given names that are also words ("Pat", "Jo", "June") right
+  // before a surname (see person_spans/short_given_names.h): the given name
+  // and the surname are one person's value. The given name alone elsewhere
+  // in the text ("Pat's shed", "Jo to check the insurance") is that
+  // person's too; a month's name alone stays a month, and a word with a dot
+  // after it stays a short form.
+  void short_given_names_before_surnames() {
+    if (lexicon::dictionary_language() != "en") return;
+    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
+      auto real = marker_real_value(Text(marker));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
+      return real;
+    };
+    const auto surname_marker = [&](std::u32string_view marker) {
+      const auto real = person_real(marker);
+      return real && real->find(U' ') == Text::npos && !person_spans::short_given_name(*real);
+    };
+    const auto person_marker = [&](std::u32string_view marker) { return person_real(marker).has_value(); };
+    const auto found = person_spans::short_given_names(work_, surname_marker, person_marker);
+    if (found.empty()) return;
+    std::vector<std::pair<Text, Text>> parts;  // surname marker, surname
+    std::unordered_set<Text> givens;
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      const Text given = work_.substr(it->start, it->surname - 1 - it->start);
+      Text real = work_.substr(it->start, it->end - it->start);
+      if (it->marker) {
+        const Text marker = work_.substr(it->surname, it->end - it->surname);
+        const auto surname = person_real(marker);
+        if (!surname) continue;
+        real = given + U" " + *surname;
+        if (map_.input().find(real) == Text::npos) continue;
+        parts.emplace_back(marker, *surname);
+      }
+      ReplaceOptions o;
+      o.position = -1;
+      o.source = "name_run";
+      work_.replace(it->start, it->end - it->start, replace(real, "P", o));
+      if (!it->month) givens.insert(given);
+    }
+    drop_parts_joined_away(parts);
+    const auto glued = [](char32_t c) {
+      return core::is_alnum(c) || c == U'_' || c == U'.' || c == U'@' || c == U'-';
+    };
+    for (const Text& g : givens) {
+      std::vector<std::size_t> at;
+      for (std::size_t p = work_.find(g); p != Text::npos; p = work_.find(g, p + 1)) {
+        const std::size_t e = p + g.size();
+        if ((p > 0 && glued(work_[p - 1])) || (e < work_.size() && glued(work_[e]))) continue;
+        at.push_back(p);
+      }
+      for (auto it = at.rbegin(); it != at.rend(); ++it) {
+        ReplaceOptions o;
+        o.position = -1;
+        o.source = "name_run";
+        work_.replace(*it, g.size(), replace(g, "P", o));
+      }
+    }
+  }
+
+  // An initial before a surname found alone in an English list of persons
+  // (see initials/listed_initials.h) is one value with it ("A. Rahman"
+  // among "P. Lowe, Derek Hesketh"); so are a couple's initials before
+  // one surname.
+  void initials_before_listed_surnames() {
+    if (lexicon::dictionary_language() != "en") return;
+    // The initials of a couple before one surname ("M. & S. Marinos").
+    if (work_.find(U". & ") != Text::npos) {
+      const auto couples = initials::couple_initials(work_);
+      for (auto it = couples.rbegin(); it != couples.rend(); ++it) {
+        const Text real = work_.substr(it->start, it->end - it->start);
+        if (map_.input().find(real) == Text::npos) continue;
+        ReplaceOptions o;
+        o.position = -1;
+        o.source = "name_run";
+        work_.replace(it->start, it->end - it->start, replace(real, "P", o));
+      }
+    }
+    if (work_.find(U". __KQ_") == Text::npos) return;
+    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
+      auto real = marker_real_value(Text(marker));
+      if (!real) return std::nullopt;
+      auto c = s_.real_categories.find(*real);
+      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
+      return real;
+    };
+    const auto surname_marker = [&](std::u32string_view marker) {
+      const auto real = person_real(marker);
+      return real && real->find(U' ') == Text::npos;
+    };
+    const auto person_marker = [&](std::u32string_view marker) { return person_real(marker).has_value(); };
+    const auto found = initials::listed_initials(work_, surname_marker, person_marker);
+    std::vector<std::pair<Text, Text>> parts;  // surname marker, surname
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+      const Text marker = work_.substr(it->marker, it->end - it->marker);
+      const auto surname = person_real(marker);
+      if (!surname) continue;
+      const Text real = work_.substr(it->start, it->marker - it->start) + *surname;
+      if (map_.input().find(real) == Text::npos) continue;
+      parts.emplace_back(marker, *surname);
+      ReplaceOptions o;
+      o.position = -1;
+      o.source = "name_run";
+      work_.replace(it->start, it->end - it->start, replace(real, "P", o));
+    }
+    drop_parts_joined_away(parts);
   }
 
   void names_beside_named_persons() {
