@@ -19,7 +19,6 @@
 #include "kestravane/engine/learn/call_context.h"
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/echo_index.h"
-#include "kestravane/engine/detect/public_text/devotions.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
 #include "kestravane/engine/detect/public_text/month_lists.h"
 #include "kestravane/engine/detect/handlers_address.h"
@@ -826,9 +825,9 @@ class Call {
   // months ("Jan and July"; see month_lists.h) and a feast's name that is
   // also a given name ("Asunción de la Virgen") or a saint's after the
   // title ("Pfarre Hl. Florian") or a part of a rite's name ("Mevlid-i
-  // Şerif"; see devotions.h). In a text that shows itself a template, a
-  // value of any kind written as a placeholder ("Musterweg 7", "0123
-  // 4567890", "erika.muster@example.org", "Musterbau AG") stays too
+  // Şerif"; see devotional_names.h). In a text that shows itself a
+  // template, a value of any kind written as a placeholder ("Musterweg 7",
+  // "0123 4567890", "erika.muster@example.org", "Musterbau AG") stays too
   // (see template_text.h), unless the case knows it.
   std::optional<Text> kept_as_written(std::u32string_view value, std::string_view category) {
     if (template_text_) {
@@ -845,9 +844,8 @@ class Call {
     if (name_stand_in(input_, v, names_replaced_)) return cb_.keep_released(value);
     if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
         person_spans::devotional_name(input_, v) || person_spans::office_after_title(v) ||
-        person_spans::unit_name_word(input_, v) || person_spans::institution_name(input_, v) ||
-        month_in_month_list(input_, v) || devotion_name(input_, v) || saint_name(input_, v) ||
-        izafet_compound(input_, v))
+        person_spans::izafet_compound(input_, v) || person_spans::unit_name_word(input_, v) ||
+        person_spans::institution_name(input_, v) || month_in_month_list(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))

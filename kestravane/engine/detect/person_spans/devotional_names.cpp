@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/person_registry.h"
 
@@ -17,13 +18,91 @@ using WordSet = std::unordered_set<Text>;
 
 bool in(const WordSet& s, View w) { return s.count(core::casefold(w)) > 0; }
 
+// The words of a devotion. `honoured`: the one a feast honours, as a
+// feast's name writes it after "de la"/"du" ("Asunción de la Virgen",
+// "Assomption de la Vierge", "Exposition du Saint-Sacrement"); found in a
+// value in the case written, a blank between two words and a blank or a
+// hyphen where the entry has a hyphen. `alone`: the word makes a value a
+// devotion's name wherever it stands in it, in any case.
+struct DevotionWord {
+  const char32_t* word;
+  bool honoured;
+  bool alone;
+};
+constexpr DevotionWord kDevotionWords[] = {
+    {U"Virgen", true, true},          {U"Vierge", true, true},          {U"Santísimo", true, true},
+    {U"Santisimo", true, true},       {U"Nuestra Señora", true, false}, {U"Notre-Dame", true, false},
+    {U"Saint-Sacrement", true, false}, {U"santísima", false, true},      {U"santisima", false, true},
+    {U"nazareno", false, true},       {U"nazarena", false, true},       {U"jesucristo", false, true},
+    {U"cristo", false, true},         {U"sacramento", false, true},     {U"dolorosa", false, true},
+    {U"resucitado", false, true},     {U"crucificado", false, true},    {U"sacré-cœur", false, true},
+    {U"sacre-coeur", false, true},    {U"sagrado", false, true},
+};
+
 // Words that make a value a devotion's name wherever they stand in it.
 const WordSet& devotion_words() {
-  static const WordSet s = {U"virgen",     U"nazareno",   U"nazarena",  U"santísimo", U"santísima",
-                            U"santisimo",  U"santisima",  U"jesucristo", U"cristo",   U"sacramento",
-                            U"dolorosa",   U"resucitado", U"crucificado", U"vierge",
-                            U"sacré-cœur", U"sacre-coeur", U"sagrado"};
+  static const WordSet s = [] {
+    WordSet out;
+    for (const auto& d : kDevotionWords)
+      if (d.alone) out.insert(core::casefold(d.word));
+    return out;
+  }();
   return s;
+}
+
+// The honoured words as one group of a pattern.
+const Text& honoured_group() {
+  static const Text g = [] {
+    Text out = U"(?:";
+    bool first = true;
+    for (const auto& d : kDevotionWords) {
+      if (!d.honoured) continue;
+      if (!first) out += U'|';
+      first = false;
+      for (const char32_t* p = d.word; *p; ++p) {
+        if (*p == U' ') out += U"[ \\t]+";
+        else if (*p == U'-') out += U"[ \\t-]+";
+        else out += *p;
+      }
+    }
+    return out + U")";
+  }();
+  return g;
+}
+
+const core::Regex& honoured_in_value() {
+  static const auto re = core::Regex::compile(U"(?<!\\w)" + honoured_group() + U"(?!\\w)", core::RE_NONE);
+  return *re;
+}
+
+// What follows a feast's name: the one it honours, the devotion's
+// adjective or the word for its month or feast day.
+const core::Regex& feast_after() {
+  static const auto re = core::Regex::compile(
+      UR"~(\A[ \t]+(?:de(?:[ \t]+la)?|del|du|de[ \t]+l')[ \t]*)~" + honoured_group() +
+          UR"~((?!\w)|\A[ \t]+(?:eucar[íi]stic[ao]s?|eucharisti(?:que|c)s?|ayı\w*|bayram\w*)(?!\w))~",
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// A saint's or a devotion's title before the name: the patron of a parish,
+// a church, a brotherhood or a feast ("Pfarre Hl. Florian", "Kirche hl.
+// Michael", "Fest des heiligen Martin", "Cofradía de Nuestro Padre Jesús
+// Nazareno", "Nuestra Señora del Carmen", "FIESTAS DE SANTIAGO").
+const core::Regex& saint_title_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<![\w.])(?:hl\.|hll\.|heilige[nrs]?|nuestr[oa][ \t]+(?:padre|señora)(?:[ \t]+de(?:l|[ \t]+la)?)?|)~"
+          UR"~((?:virgen|cristo|fiestas(?:[ \t]+patronales)?|festividad)[ \t]+de(?:l|[ \t]+la)?)[ \t]*\Z)~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// A value that opens with a saint's title ("Heilige Elisabeth").
+const core::Regex& saint_title_leading() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~(\A(?:Hl\.|Hll\.|Heilige[nrs]?)[ \t]+\w)~"), core::RE_NONE);
+  return *re;
 }
 
 // Words after which a devotional given name names the devotion itself
@@ -47,9 +126,16 @@ const WordSet& feast_words() {
   return s;
 }
 
-// The words that open a devotion's title before its name.
+// The words that open a devotion's title before its name, and the title's
+// own words after them: "Nuestra Señora del Carmen", "Nuestro Padre Jesús",
+// "Notre Dame de Lourdes". The opener before a value that opens otherwise
+// is a possessive before a person ("nuestra María").
 const WordSet& devotion_openers() {
   static const WordSet s = {U"nuestra", U"nuestro", U"notre"};
+  return s;
+}
+const WordSet& devotion_titles() {
+  static const WordSet s = {U"señora", U"padre", U"dame"};
   return s;
 }
 
@@ -64,6 +150,22 @@ const WordSet& offices() {
 }
 
 bool word_char(char32_t c) { return core::is_alpha(c) || core::is_digit(c) || c == U'-' || c == U'_'; }
+bool letter(char32_t c) { return core::is_alpha(c); }
+
+// True when `text` writes `value` at least once as a word of its own (no
+// `joins` character right before or after it) and `holds(at, end)` is true
+// at every such place.
+template <typename Holds>
+bool every_place(View text, View value, bool (*joins)(char32_t), Holds holds) {
+  bool seen = false;
+  for (std::size_t at = text.find(value); at != View::npos; at = text.find(value, at + 1)) {
+    const std::size_t end = at + value.size();
+    if ((at > 0 && joins(text[at - 1])) || (end < text.size() && joins(text[end]))) continue;
+    if (!holds(at, end)) return false;
+    seen = true;
+  }
+  return seen;
+}
 
 // The word that ends right before `at` (blanks skipped), as written.
 View word_before(View text, std::size_t at) {
@@ -160,9 +262,10 @@ bool dateline_place(View text, std::size_t at, std::size_t end) {
 }
 
 // Whether the occurrence of `value` at [at, end) is a devotion, a feast or
-// a place.
-bool devotional_at(View text, std::size_t at, std::size_t end, bool single_word) {
-  if (in(devotion_openers(), word_before(text, at))) return true;
+// a place. `titled`: the value opens with a title's own word ("Señora del
+// Carmen").
+bool devotional_at(View text, std::size_t at, std::size_t end, bool single_word, bool titled) {
+  if (titled && in(devotion_openers(), word_before(text, at))) return true;
   if (feast_before(text, at)) return true;
   if (single_word && post_code_before(text, at, end)) return true;
   if (single_word && dateline_place(text, at, end)) return true;
@@ -179,21 +282,59 @@ bool devotional_at(View text, std::size_t at, std::size_t end, bool single_word)
   return false;
 }
 
-}  // namespace
+// A feast named with the one it honours, its adjective or its month's
+// word ("Asunción de la Virgen", "Adoración eucarística", "Ramazan ayı").
+bool feast_name(View text, View value) {
+  if (honoured_in_value().search(value)) return true;
+  return every_place(text, value, letter, [&](std::size_t, std::size_t end) {
+    return feast_after().search(text.substr(end, 40)).has_value();
+  });
+}
 
-bool devotional_name(View text, View value) {
+// A saint or a devotion after its title ("Pfarre Hl. Florian", "Nuestra
+// Señora del Carmen", "FIESTAS DE SANTIAGO").
+bool saint_name(View text, View value) {
+  if (saint_title_leading().search(value)) return true;
+  return every_place(text, value, letter, [&](std::size_t at, std::size_t) {
+    const std::size_t from = at > 40 ? at - 40 : 0;
+    return saint_title_before().search(text.substr(from, at - from)).has_value();
+  });
+}
+
+// A devotion, a feast or a place told by the words around each place the
+// text writes the value, or by a devotion's word inside it.
+bool devotion_or_place(View text, View value) {
   const std::vector<Text> words = core::split(value);
   if (words.empty() || words.size() > 6) return false;
   for (const Text& w : words)
     if (in(devotion_words(), w)) return true;
-  bool seen = false;
-  for (std::size_t at = text.find(value); at != View::npos; at = text.find(value, at + 1)) {
-    const std::size_t end = at + value.size();
-    if ((at > 0 && word_char(text[at - 1])) || (end < text.size() && word_char(text[end]))) continue;
-    seen = true;
-    if (!devotional_at(text, at, end, words.size() == 1)) return false;
+  const bool titled = in(devotion_titles(), words.front());
+  return every_place(text, value, word_char, [&](std::size_t at, std::size_t end) {
+    return devotional_at(text, at, end, words.size() == 1, titled);
+  });
+}
+
+// The link of a Persian compound's first word: a word of three letters or
+// more (an apostrophe inside, as in "Kur'an"), a hyphen and one vowel. A
+// name spelled letter by letter ("S-Z-Y-M-A-N-S-K-I") has no such word.
+bool izafet_link(View w) {
+  if (w.size() < 5 || w[w.size() - 2] != U'-') return false;
+  const char32_t v = w.back();
+  if (!(v == U'i' || v == U'ı' || v == U'u' || v == U'ü' || v == U'İ' || v == U'I' || v == U'U' || v == U'Ü'))
+    return false;
+  std::size_t letters = 0;
+  for (char32_t c : w.substr(0, w.size() - 2)) {
+    if (core::is_alpha(c)) ++letters;
+    else if (c != U'\'' && c != U'’') return false;
   }
-  return seen;
+  return letters >= 3;
+}
+
+}  // namespace
+
+bool devotional_name(View text, View value) {
+  if (value.empty()) return false;
+  return devotion_or_place(text, value) || feast_name(text, value) || saint_name(text, value);
 }
 
 bool office_after_title(View value) {
@@ -208,6 +349,21 @@ bool office_after_title(View value) {
   Text office;
   for (std::size_t k = i; k < words.size(); ++k) office += (office.empty() ? U"" : U" ") + words[k];
   return in(offices(), office);
+}
+
+bool izafet_compound(View text, View value) {
+  std::size_t tail = value.size();
+  while (tail > 0 && (value[tail - 1] == U' ' || value[tail - 1] == U'\t')) --tail;
+  std::size_t head = tail;
+  while (head > 0 && value[head - 1] != U' ' && value[head - 1] != U'\t') --head;
+  if (izafet_link(value.substr(head, tail - head))) return true;
+  return every_place(text, value, letter, [&](std::size_t at, std::size_t) {
+    if (at == 0 || text[at - 1] != U' ') return false;
+    const std::size_t e = at - 1;
+    std::size_t b = e;
+    while (b > 0 && !core::is_space(text[b - 1])) --b;
+    return izafet_link(text.substr(b, e - b));
+  });
 }
 
 }  // namespace kestravane::engine::person_spans

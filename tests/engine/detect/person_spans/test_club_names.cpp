@@ -71,11 +71,46 @@ TEST(ClubNames, DevotionsFeastsPlacesAndOffices) {
       {U"Socios:\nSantiago, 12 años\n", U"Santiago", false},
       {U"Santiago, 12 de marzo: cumpleaños", U"Santiago", false},
       {U"Fiesta de despedida para Santiago Ruiz", U"Santiago Ruiz", false},
+      // A feast named with the one it honours, its adjective or its month's
+      // word; the same given name beside a greeting or a person's word is
+      // a person, and so is a value the text writes once as a feast and
+      // once as a person.
+      {U"VIERNES 15 – Asunción de la Virgen", U"Asunción de la Virgen", true},
+      {U"Fête de l'Assomption de la Vierge, messe à 10h30.", U"Assomption", true},
+      {U"Adoration eucharistique le jeudi à 20h.", U"Adoration", true},
+      {U"2025 yılı Ramazan ayı boyunca iftar programları düzenlenecek.", U"Ramazan", true},
+      {U"Ramazan Bayramı nedeniyle dernek kapalıdır.", U"Ramazan", true},
+      {U"Hola Adoración, te espero el jueves.", U"Adoración", false},
+      {U"Ramazan Bey toplantıya katıldı.", U"Ramazan", false},
+      {U"Adoración eucarística el jueves; Adoración trae las flores.", U"Adoración", false},
+      // A saint or a devotion after its title.
+      {U"Ministrantenplan Pfarre Hl. Florian – April 2025", U"Florian", true},
+      {U"Kirche hl. Michael", U"Michael", true},
+      {U"Pfarrei Heilige Elisabeth", U"Heilige Elisabeth", true},
+      {U"Fest des heiligen Martin", U"Martin", true},
+      {U"Pfarre Hl. Florian; Florian bringt die Laternen.", U"Florian", false},
+      {U"Bescheid an Florian Meier", U"Florian Meier", false},
+      {U"Funeraria Nuestra Señora del Carmen S.L. trae el coche", U"Señora del Carmen", true},
+      {U"CUADRANTE VOLUNTARIOS – FIESTAS DE SANTIAGO", U"SANTIAGO", true},
+      {U"Despedimos a nuestra María con cariño.", U"María", false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
     EXPECT_EQ(person_spans::devotional_name(r.text, r.value), r.no_one);
   }
+  // A part of a Turkish compound linked by hyphen and vowel names a rite or
+  // a holy text; the same word alone, or spelled letter by letter, does not.
+  const std::vector<DevotionRow> rites = {
+      {U"MEVLİD-İ ŞERİF DAVETİ", U"ŞERİF DAVETİ", true},
+      {U"okutulacak Mevlid-i Şerif'e davetlidir", U"Şerif", true},
+      {U"okutulacak Mevlid-i Şerif'e davetlidir", U"Mevlid-i", true},
+      {U"Kur'an-ı Kerim okunacaktır", U"Kerim", true},
+      {U"Şerif Bey toplantıya katıldı.", U"Şerif", false},
+      {U"Mevlid-i Şerif okundu; Şerif Bey ikram etti.", U"Şerif", false},
+      {U"Nachname buchstabiert: S-Z-Y-M-A-N-S-K-I", U"S-Z-Y-M-A-N-S-K-I", false},
+  };
+  for (const auto& r : rites)
+    EXPECT_EQ(person_spans::izafet_compound(r.text, r.value), r.no_one) << core::to_utf8(r.text);
   for (const char32_t* v : {U"Sr. Presidente", U"M. le Président", U"Sra. Secretaria", U"D. Tesorero"})
     EXPECT_TRUE(person_spans::office_after_title(v)) << core::to_utf8(v);
   for (const char32_t* v : {U"Sr. Presidente Ruiz", U"Presidente", U"Sr. Ruiz", U"M. Président Dupont"})

@@ -11,7 +11,6 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
-#include "kestravane/engine/detect/public_text/devotions.h"
 #include "kestravane/engine/detect/public_text/month_lists.h"
 #include "kestravane/engine/detect/public_text/rules_text.h"
 #include "kestravane/engine/detect/public_text/table_cells.h"
@@ -77,50 +76,9 @@ TEST(PublicTables, ShapesOfCellsSeasonsRulesAndMonthLists) {
 }
 
 // A feast's name that is also a given name names the feast; the given name
-// alone beside a greeting is a person.
+// alone beside a greeting is a person (the single values' cases are in
+// test_club_names.cpp).
 TEST(PublicTables, FeastsThatAreGivenNames) {
-  struct FeastCase {
-    const char32_t* text;
-    const char32_t* value;
-    bool feast;
-  };
-  const FeastCase cases[] = {
-      {U"VIERNES 15 – Asunción de la Virgen", U"Asunción de la Virgen", true},
-      {U"Adoración eucarística: jueves de 18:30 a 19:30.", U"Adoración", true},
-      {U"Fête de l'Assomption de la Vierge, messe à 10h30.", U"Assomption", true},
-      {U"Adoration eucharistique le jeudi à 20h.", U"Adoration", true},
-      {U"2025 yılı Ramazan ayı boyunca iftar programları düzenlenecek.", U"Ramazan", true},
-      {U"Ramazan Bayramı nedeniyle dernek kapalıdır.", U"Ramazan", true},
-      {U"Hola Adoración, te espero el jueves.", U"Adoración", false},
-      {U"Ramazan Bey toplantıya katıldı.", U"Ramazan", false},
-      {U"Adoración eucarística el jueves; Adoración trae las flores.", U"Adoración", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(devotion_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
-
-  const FeastCase saints[] = {
-      {U"Ministrantenplan Pfarre Hl. Florian – April 2025", U"Florian", true},
-      {U"Kirche hl. Michael", U"Michael", true},
-      {U"Pfarrei Heilige Elisabeth", U"Heilige Elisabeth", true},
-      {U"Fest des heiligen Martin", U"Martin", true},
-      {U"Pfarre Hl. Florian; Florian bringt die Laternen.", U"Florian", false},
-      {U"Bescheid an Florian Meier", U"Florian Meier", false},
-      {U"Real Cofradía de Nuestro Padre Jesús Nazareno – León", U"Jesús Nazareno", true},
-      {U"Funeraria Nuestra Señora del Carmen S.L. trae el coche", U"Señora del Carmen", true},
-      {U"CUADRANTE VOLUNTARIOS – FIESTAS DE SANTIAGO", U"SANTIAGO", true},
-      {U"Despedimos a nuestra María con cariño.", U"María", false},
-  };
-  for (const auto& c : saints) EXPECT_EQ(saint_name(c.text, c.value), c.feast) << core::to_utf8(c.text);
-
-  const FeastCase rites[] = {
-      {U"MEVLİD-İ ŞERİF DAVETİ", U"ŞERİF DAVETİ", true},
-      {U"okutulacak Mevlid-i Şerif'e davetlidir", U"Şerif", true},
-      {U"okutulacak Mevlid-i Şerif'e davetlidir", U"Mevlid-i", true},
-      {U"Kur'an-ı Kerim okunacaktır", U"Kerim", true},
-      {U"Şerif Bey toplantıya katıldı.", U"Şerif", false},
-      {U"Mevlid-i Şerif okundu; Şerif Bey ikram etti.", U"Şerif", false},
-      {U"Nachname buchstabiert: S-Z-Y-M-A-N-S-K-I", U"S-Z-Y-M-A-N-S-K-I", false},
-  };
-  for (const auto& c : rites) EXPECT_EQ(izafet_compound(c.text, c.value), c.feast) << core::to_utf8(c.text);
   const Text rota = U"Ministrantenplan Pfarre Hl. Florian – April 2025\nBescheid an Martina Rohrer.";
   const auto r = run_table_text("AT", rota);
   EXPECT_NE(r.text.find(U"Hl. Florian"), Text::npos) << core::to_utf8(r.text);
