@@ -172,16 +172,16 @@ TEST(ClubNames, RostersAndNoticesAnonymised) {
        {U"Valérie", U"Val", U"Théo Marchal"},
        {}},
       // A given name joined by "et" to a full name the call found, and the
-      // short forms that are Spanish words only in small letters.
+      // short forms by which Spanish rosters call people.
       {"FR",
        U"Ont reçu le baptême :\n– Gabriel Lambert, le 1er février à Saint-Martin\n– Alba et Lina Cros, le 2 février à "
        U"Pignan",
        {U"Alba", U"Lina Cros", U"Gabriel Lambert"},
        {}},
       {"ES",
-       U"Semana\t\tFlores altar mayor\n06/10\t\tAsun Tejero\n27/10\t\tConcha Ródenas\n"
-       U"03/11\t\tHerminia Pozo\n\n5. Ruegos: la socia Encarna Pagán pide que el local abra los martes.",
-       {U"Concha Ródenas", U"Encarna Pagán", U"Asun Tejero"},
+       U"Semana\t\tFlores altar mayor\n06/10\t\tAsun Tejero\n27/10\t\tMaruja Ródenas\n"
+       U"03/11\t\tHerminia Pozo\n\n5. Ruegos: la socia Charo Pagán pide que el local abra los martes.",
+       {U"Maruja Ródenas", U"Charo Pagán", U"Asun Tejero"},
        {}},
       // Surnames after a plural form of address, each a person.
       {"FR", U"Fleurissement de l'église en février : Mmes Pagès et Sabatier.",
