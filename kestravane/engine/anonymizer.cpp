@@ -3313,11 +3313,13 @@ class Call {
         if (free && !inside && placed.count(word)) spots.push_back(Spot{i, e, word, Text()});
       } else if (free && !inside && !s_.real_categories.count(word)) {
         bool take = std::find(new_givens.begin(), new_givens.end(), word) != new_givens.end();
+        // The text-wide look for a handle comes last: it reads the whole
+        // text, and only a short form of a found given name needs it.
         if (!take &&
             (person_spans::may_be_given_name(word, false) || person_spans::capitalised_inside_sentence(work_, i, e)) &&
+            std::any_of(givens.begin(), givens.end(), [&](const Text& g) { return person_spans::short_form_of(word, g); }) &&
             !person_spans::written_in_handle(work_, word))
-          for (const Text& g : givens)
-            if (person_spans::short_form_of(word, g)) take = true;
+          take = true;
         // The writer's given name after a familiar closing at the end
         // ("Danke dir, Miri"), and a word joined by "and" to a given name
         // the call found ("Véro et Laurence", "Lucía y Arancha").

@@ -82,11 +82,11 @@ bool capitalised_inside_sentence(View text, std::size_t start, std::size_t end) 
                                                U"juil", U"déc", U"ene", U"abr", U"ago", U"dic"};
   for (const auto m : months)
     if (low == m) return false;
-  if (written_in_handle(text, word)) return false;
   if (lexicon::STOPWORDS().count(std::u32string(word)) || lexicon::STOPWORDS_EN().count(low) ||
       lexicon::STOPWORDS_ES().count(low) || persons::is_title_token(word) || lexicon::is_role_title(word))
     return false;
-  return true;
+  // Last, as it reads the whole text.
+  return !written_in_handle(text, word);
 }
 
 }  // namespace kestravane::engine::person_spans
