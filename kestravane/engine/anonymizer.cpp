@@ -2734,6 +2734,15 @@ class Call {
   // The real value behind a category or reuse marker of this call.
   std::optional<Text> marker_real_value(const Text& marker) const { return cb_.marker_real(marker); }
 
+  // The real value behind a marker of this call when it is a person's.
+  std::optional<Text> person_real_of(std::u32string_view marker) const {
+    auto real = marker_real_value(Text(marker));
+    if (!real) return std::nullopt;
+    auto c = s_.real_categories.find(*real);
+    if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
+    return real;
+  }
+
   // Two rows may each take a part of one name written in a run ("Ayşegül
   // Demirkol" by one, "Schneider" by another): two person markers of this
   // call with a single blank between them are one person written in full.
@@ -2791,10 +2800,8 @@ class Call {
     static const auto marker_re = core::Regex::compile(MARKER_PATTERN);
     auto& mm = map_.marker_map();
     const auto person_real = [&](std::u32string_view mk) -> std::optional<Text> {
-      auto real = marker_real_value(Text(mk));
+      auto real = person_real_of(mk);
       if (!real) return std::nullopt;
-      auto c = s_.real_categories.find(*real);
-      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
       auto f = mm.find(Text(mk));
       if (f == mm.end() || f->second.find(session::MARKER_PREFIX) != Text::npos) return std::nullopt;
       return real;
@@ -3122,13 +3129,7 @@ class Call {
   // after it stays a short form.
   void short_given_names_before_surnames() {
     if (lexicon::dictionary_language() != "en") return;
-    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
-      auto real = marker_real_value(Text(marker));
-      if (!real) return std::nullopt;
-      auto c = s_.real_categories.find(*real);
-      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
-      return real;
-    };
+    const auto person_real = [&](std::u32string_view marker) { return person_real_of(marker); };
     const auto surname_marker = [&](std::u32string_view marker) {
       const auto real = person_real(marker);
       return real && real->find(U' ') == Text::npos && !person_spans::short_given_name(*real);
@@ -3194,13 +3195,7 @@ class Call {
       }
     }
     if (work_.find(U". __KQ_") == Text::npos) return;
-    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
-      auto real = marker_real_value(Text(marker));
-      if (!real) return std::nullopt;
-      auto c = s_.real_categories.find(*real);
-      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
-      return real;
-    };
+    const auto person_real = [&](std::u32string_view marker) { return person_real_of(marker); };
     const auto surname_marker = [&](std::u32string_view marker) {
       const auto real = person_real(marker);
       return real && real->find(U' ') == Text::npos;
@@ -3405,10 +3400,8 @@ class Call {
     }();
     const auto person_real = [&](std::u32string_view written) -> std::optional<Text> {
       if (!written.starts_with(U"__KQ_")) return Text(written);
-      auto real = marker_real_value(Text(written));
-      if (!real) return std::nullopt;
-      auto c = s_.real_categories.find(*real);
-      if (c == s_.real_categories.end() || c->second != "P" || real->find(U' ') != Text::npos) return std::nullopt;
+      auto real = person_real_of(written);
+      if (!real || real->find(U' ') != Text::npos) return std::nullopt;
       return real;
     };
     struct Nick {
@@ -3458,13 +3451,7 @@ class Call {
       return core::Regex::compile(UR"~((?<![\w-])(__KQ_[A-Z]+_\d+__)-(__KQ_[A-Z]+_\d+__|)~" + word +
                                   UR"~()(?![\w-]))~");
     }();
-    const auto person_real = [&](std::u32string_view marker) -> std::optional<Text> {
-      auto real = marker_real_value(Text(marker));
-      if (!real) return std::nullopt;
-      auto c = s_.real_categories.find(*real);
-      if (c == s_.real_categories.end() || c->second != "P") return std::nullopt;
-      return real;
-    };
+    const auto person_real = [&](std::u32string_view marker) { return person_real_of(marker); };
     struct Joined {
       std::size_t start, end;
       Text merged;
