@@ -123,6 +123,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh16_answers_test.jsonl"},
       {17, "kestravane-fresh-corpus-split-17", "fresh17_dev.jsonl", "fresh17_test.jsonl", "fresh17_answers_dev.jsonl",
        "fresh17_answers_test.jsonl"},
+      {18, "kestravane-fresh-corpus-split-18", "fresh18_dev.jsonl", "fresh18_test.jsonl", "fresh18_answers_dev.jsonl",
+       "fresh18_answers_test.jsonl"},
   };
   return rounds;
 }
