@@ -506,8 +506,9 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
       // A person known by the surname alone under a male or no honorific
       // ("Herr Ostermann" beside "Frau Daniela Ostermann") is a second
       // person of that name; under a female one ("Fr. Kowalczyk") she is
-      // a woman of that surname.
-      if (!female) cores_by_surname[words.front()].insert(core::strip(real));
+      // a woman of that surname. The surname alone and the surname under
+      // the same male honorific ("Rauscher", "Herr Rauscher") are one person.
+      if (!female) cores_by_surname[words.front()].insert(words.front());
       if (female) female_surnames.insert(words.front());
       if (male) male_surnames.insert(words.front());
       continue;

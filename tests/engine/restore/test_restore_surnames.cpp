@@ -115,5 +115,15 @@ TEST(RestoreSurnames, TheHonorificOfASecondPersonOfTheSameNameStays) {
             "Herr Ostermann erhält den Entwurf; Frau Ostermann stimmt zu.");
 }
 
+TEST(RestoreSurnames, TheSurnameAloneIsNoSecondPerson) {
+  // A family named by its surname and the man by "Herr" with it: a model
+  // that writes "Frau" before his surrogate still means him.
+  auto s = restore_session({});
+  add_pair(s, "Schmidt", "Rauscher", "P");
+  add_pair(s, "Herr Schmidt", "Herr Rauscher", "P");
+  EXPECT_EQ(deanonymize_text("Kurzfassung für Frau Schmidt: Anreise gegen 21 Uhr.", &s),
+            "Kurzfassung für Herr Rauscher: Anreise gegen 21 Uhr.");
+}
+
 }  // namespace
 }  // namespace kestravane::engine
