@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <memory>
 
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/regex.h"
@@ -48,73 +50,94 @@ Text whole_word_pattern(std::u32string_view literal, std::u32string_view ending)
 }
 
 // The places where each pair of code points starts in a text, gathered in
-// one pass (a counting sort into buckets by a hash of the pair). The places
-// of a literal are then read from the bucket of its first pair and compared
-// there, instead of searching the whole text once for every value the case
-// knows: a long document and a case with many values made that search the
-// bulk of the check.
+// one pass: each place links to the place before it whose pair falls into
+// the same bucket (by a hash of the pair), and each bucket counts its
+// places. The places of a literal are then read from the shortest chain of
+// any of its pairs and compared there, instead of
+// searching the whole text once for every value the case knows: a long
+// document and a case with many values made that search the bulk of the
+// check.
 class PairIndex {
  public:
+  // About four places to a bucket, at most 2^15 buckets, so the table of
+  // chain heads stays in the cache while the text is read once. A text too
+  // long for 32-bit places is searched through instead.
   explicit PairIndex(std::u32string_view text) : text_(text) {
     const std::size_t n = text.size();
-    unsigned bits = 6;
-    while (bits < 16 && (std::size_t{1} << bits) < n) ++bits;
+    if (n < 2 || n >= kNone) return;
+    unsigned bits = 4;
+    while (bits < 15 && (std::size_t{4} << bits) < n) ++bits;
     shift_ = 32 - bits;
-    first_.assign((std::size_t{1} << bits) + 1, 0);
-    if (n < 2) return;
-    for (std::size_t i = 0; i + 1 < n; ++i) ++first_[bucket(text[i], text[i + 1]) + 1];
-    for (std::size_t b = 1; b < first_.size(); ++b) first_[b] += first_[b - 1];
-    places_.resize(n - 1);
-    std::vector<std::size_t> next(first_.begin(), first_.end() - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) places_[next[bucket(text[i], text[i + 1])]++] = i;
+    last_.assign(std::size_t{1} << bits, kNone);
+    count_.assign(std::size_t{1} << bits, 0);
+    before_.reset(new std::uint32_t[n - 1]);  // every slot is written below
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const std::size_t b = bucket(text[i], text[i + 1]);
+      before_[i] = last_[b];
+      last_[b] = static_cast<std::uint32_t>(i);
+      ++count_[b];
+    }
   }
 
   // Every place where `needle` (not empty) starts, overlapping ones too,
   // ascending.
   std::vector<std::size_t> places_of(std::u32string_view needle) const {
     std::vector<std::size_t> out;
-    if (needle.size() < 2) {
+    if (needle.size() < 2 || last_.empty()) {
       for (std::size_t p = text_.find(needle); p != std::u32string_view::npos; p = text_.find(needle, p + 1))
         out.push_back(p);
       return out;
     }
-    const std::size_t b = bucket(needle[0], needle[1]);
-    for (std::size_t k = first_[b]; k < first_[b + 1]; ++k) {
-      const std::size_t p = places_[k];
-      if (text_.compare(p, needle.size(), needle) == 0) out.push_back(p);
+    // The pair at offset k of the needle stands k places after its start.
+    std::size_t k = 0, b = bucket(needle[0], needle[1]);
+    for (std::size_t j = 1; j + 1 < needle.size() && count_[b] > 0; ++j) {
+      const std::size_t bj = bucket(needle[j], needle[j + 1]);
+      if (count_[bj] < count_[b]) k = j, b = bj;
     }
+    for (std::uint32_t p = last_[b]; p != kNone; p = before_[p])
+      if (p >= k && text_.compare(p - k, needle.size(), needle) == 0) out.push_back(p - k);
+    std::reverse(out.begin(), out.end());
     return out;
   }
 
  private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
   std::size_t bucket(char32_t a, char32_t b) const {
     return (static_cast<std::uint32_t>(a) * 0x9E3779B1u + static_cast<std::uint32_t>(b) * 0x85EBCA77u) >> shift_;
   }
 
   std::u32string_view text_;
-  unsigned shift_ = 26;
-  std::vector<std::size_t> first_;   // bucket b holds places_[first_[b] .. first_[b + 1])
-  std::vector<std::size_t> places_;  // ascending within each bucket
+  unsigned shift_ = 28;
+  std::vector<std::uint32_t> last_;           // per bucket, the last place whose pair falls into it
+  std::vector<std::uint32_t> count_;          // per bucket, how many places fall into it
+  std::unique_ptr<std::uint32_t[]> before_;   // per place, the place before it in the same bucket
 };
 
 // A text the values are looked for in, with its pair index (built when
 // first asked) and whether its code points were checked for the regex
 // engine (checked once, at the first point where a search of the whole
-// text would have checked it).
+// text would have checked it). A text equal to another one (the payload
+// and its normalised form, which mostly agree) uses that one's index and
+// check.
 class Haystack {
  public:
-  explicit Haystack(Text text) : text_(std::move(text)) {}
+  explicit Haystack(Text text, const Haystack* same = nullptr) : text_(std::move(text)) {
+    if (same && same->text_ == text_) same_ = same;
+  }
   Haystack(const Haystack&) = delete;
   Haystack& operator=(const Haystack&) = delete;
 
   const Text& text() const { return text_; }
 
   std::vector<std::size_t> places_of(std::u32string_view needle) const {
+    if (same_) return same_->places_of(needle);
     if (!index_) index_.emplace(text_);
     return index_->places_of(needle);
   }
 
   void check() const {
+    if (same_) return same_->check();
     if (checked_) return;
     core::check_text(text_);
     checked_ = true;
@@ -122,6 +145,7 @@ class Haystack {
 
  private:
   Text text_;
+  const Haystack* same_ = nullptr;
   mutable std::optional<PairIndex> index_;
   mutable bool checked_ = false;
 };
@@ -352,19 +376,21 @@ void leaks_in(std::u32string_view payload, const session::Session* session, cons
     if (c.size() >= _MIN_LEN) released_folded.push_back(fold(c));
   }
   sort_longest_first(released_folded);
-  const Haystack given_h(std::move(given)), norm_h(std::move(norm_form)), folded_h(std::move(folded));
+  const Haystack given_h(std::move(given)), norm_h(std::move(norm_form), &given_h), folded_h(std::move(folded));
   // A released value blanked earlier leaves one NUL where it stood, so a
   // later one (without a NUL) stands in the text only where it stood in the
   // folded payload: one that stands nowhere there is not searched for.
-  Text name_form = folded_h.text();
+  std::optional<Text> name_form;  // none: the folded payload as it is
   for (const auto& rf : released_folded) {
     if (rf.empty()) continue;
     folded_h.check();
     if (rf.find(U'\0') == Text::npos && folded_h.places_of(rf).empty()) continue;
     name_form = core::Regex::cached(whole_word_pattern(rf, ending), core::RE_NONE)
-                    ->sub([](const core::Match&) { return Text(1, U'\0'); }, name_form);
+                    ->sub([](const core::Match&) { return Text(1, U'\0'); }, name_form ? *name_form : folded_h.text());
   }
-  const Haystack name_h(std::move(name_form));
+  std::optional<Haystack> name_blanked;
+  if (name_form) name_blanked.emplace(std::move(*name_form), &folded_h);
+  const Haystack& name_h = name_blanked ? *name_blanked : folded_h;
 
   // A chat written wholly in small letters writes names that way too.
   const bool cased_payload =
