@@ -53,10 +53,9 @@ Text whole_word_pattern(std::u32string_view literal, std::u32string_view ending)
 // one pass: each place links to the place before it whose pair falls into
 // the same bucket (by a hash of the pair), and each bucket counts its
 // places. The places of a literal are then read from the shortest chain of
-// any of its pairs and compared there, instead of
-// searching the whole text once for every value the case knows: a long
-// document and a case with many values made that search the bulk of the
-// check.
+// any of its pairs and compared there, instead of searching the whole text
+// once for every value the case knows: a long document and a case with many
+// values made that search the bulk of the check.
 class PairIndex {
  public:
   // About four places to a bucket, at most 2^15 buckets, so the table of
@@ -169,9 +168,10 @@ Windows windows_at(const std::vector<std::size_t>& places) {
 // stands only where the literal's own code points do.
 // Where the needle stands nowhere, nothing is searched and the text is not
 // checked; a caller that would search the whole text anyway checks it first.
-void for_each_word_match(const Haystack& hay, std::u32string_view needle, std::u32string_view ending, unsigned flags,
+void for_each_word_match(const Haystack& hay, std::u32string_view needle, const std::vector<std::size_t>& places,
+                         std::u32string_view ending, unsigned flags,
                          const std::function<bool(const core::Match&)>& fn) {
-  const Windows windows = windows_at(hay.places_of(needle));
+  const Windows windows = windows_at(places);
   if (windows.empty()) return;
   hay.check();
   core::Regex::cached(whole_word_pattern(needle, ending), flags)
@@ -182,7 +182,7 @@ bool contains_whole_word(const Haystack& hay, std::u32string_view needle) {
   if (needle.empty()) return false;
   hay.check();
   bool hit = false;
-  for_each_word_match(hay, needle, U"", core::RE_NONE, [&](const core::Match&) {
+  for_each_word_match(hay, needle, hay.places_of(needle), U"", core::RE_NONE, [&](const core::Match&) {
     hit = true;
     return false;
   });
@@ -197,10 +197,12 @@ bool contains_whole_word(const Haystack& hay, std::u32string_view needle) {
 // part of another word, which the echo of known values and the detection
 // steps leave in clear as well, so it is no leak.
 bool stands_in(const Haystack& hay, std::u32string_view needle, std::u32string_view ending) {
-  if (needle.empty() || hay.places_of(needle).empty()) return false;
+  if (needle.empty()) return false;
+  const std::vector<std::size_t> places = hay.places_of(needle);
+  if (places.empty()) return false;
   if (std::any_of(needle.begin(), needle.end(), [](char32_t c) { return core::is_digit(c); })) return true;
   bool hit = false;
-  for_each_word_match(hay, needle, ending, core::RE_NONE, [&](const core::Match&) {
+  for_each_word_match(hay, needle, places, ending, core::RE_NONE, [&](const core::Match&) {
     hit = true;
     return false;
   });
@@ -272,7 +274,7 @@ bool after_saint(std::u32string_view text, std::size_t start) {
 bool stands_outside_saints(const Haystack& hay, std::u32string_view needle, std::u32string_view ending,
                            unsigned flags) {
   bool hit = false;
-  for_each_word_match(hay, needle, ending, flags, [&](const core::Match& m) {
+  for_each_word_match(hay, needle, hay.places_of(needle), ending, flags, [&](const core::Match& m) {
     hit = !after_saint(hay.text(), m.start());
     return !hit;
   });
