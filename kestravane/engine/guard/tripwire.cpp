@@ -3,6 +3,9 @@
 #include "kestravane/engine/detect/encoded/encoded_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
 
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/regex.h"
@@ -46,9 +49,144 @@ Text whole_word_pattern(std::u32string_view literal, std::u32string_view ending)
   return leak_word_pattern(literal, ending);
 }
 
-bool contains_whole_word(std::u32string_view haystack, std::u32string_view needle, unsigned flags) {
+// The places where each pair of code points starts in a text, gathered in
+// one pass: each place links to the place before it whose pair falls into
+// the same bucket (by a hash of the pair), and each bucket counts its
+// places. The places of a literal are then read from the shortest chain of
+// any of its pairs and compared there, instead of searching the whole text
+// once for every value the case knows: a long document and a case with many
+// values made that search the bulk of the check.
+class PairIndex {
+ public:
+  // About four places to a bucket, at most 2^15 buckets, so the table of
+  // chain heads stays in the cache while the text is read once. A text too
+  // long for 32-bit places is searched through instead.
+  explicit PairIndex(std::u32string_view text) : text_(text) {
+    const std::size_t n = text.size();
+    if (n < 2 || n >= kNone) return;
+    unsigned bits = 4;
+    while (bits < 15 && (std::size_t{4} << bits) < n) ++bits;
+    shift_ = 32 - bits;
+    last_.assign(std::size_t{1} << bits, kNone);
+    count_.assign(std::size_t{1} << bits, 0);
+    before_.reset(new std::uint32_t[n - 1]);  // every slot is written below
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const std::size_t b = bucket(text[i], text[i + 1]);
+      before_[i] = last_[b];
+      last_[b] = static_cast<std::uint32_t>(i);
+      ++count_[b];
+    }
+  }
+
+  // Every place where `needle` (not empty) starts, overlapping ones too,
+  // ascending.
+  std::vector<std::size_t> places_of(std::u32string_view needle) const {
+    std::vector<std::size_t> out;
+    if (needle.size() < 2 || last_.empty()) {
+      for (std::size_t p = text_.find(needle); p != std::u32string_view::npos; p = text_.find(needle, p + 1))
+        out.push_back(p);
+      return out;
+    }
+    // The pair at offset k of the needle stands k places after its start.
+    std::size_t k = 0, b = bucket(needle[0], needle[1]);
+    for (std::size_t j = 1; j + 1 < needle.size() && count_[b] > 0; ++j) {
+      const std::size_t bj = bucket(needle[j], needle[j + 1]);
+      if (count_[bj] < count_[b]) k = j, b = bj;
+    }
+    for (std::uint32_t p = last_[b]; p != kNone; p = before_[p])
+      if (p >= k && text_.compare(p - k, needle.size(), needle) == 0) out.push_back(p - k);
+    std::reverse(out.begin(), out.end());
+    return out;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+  std::size_t bucket(char32_t a, char32_t b) const {
+    return (static_cast<std::uint32_t>(a) * 0x9E3779B1u + static_cast<std::uint32_t>(b) * 0x85EBCA77u) >> shift_;
+  }
+
+  std::u32string_view text_;
+  unsigned shift_ = 28;
+  std::vector<std::uint32_t> last_;           // per bucket, the last place whose pair falls into it
+  std::vector<std::uint32_t> count_;          // per bucket, how many places fall into it
+  std::unique_ptr<std::uint32_t[]> before_;   // per place, the place before it in the same bucket
+};
+
+// A text the values are looked for in, with its pair index (built when
+// first asked) and whether its code points were checked for the regex
+// engine (checked once, at the first point where a search of the whole
+// text would have checked it). A text equal to another one (the payload
+// and its normalised form, which mostly agree) uses that one's index and
+// check.
+class Haystack {
+ public:
+  explicit Haystack(Text text, const Haystack* same = nullptr) : text_(std::move(text)) {
+    if (same && same->text_ == text_) same_ = same;
+  }
+  Haystack(const Haystack&) = delete;
+  Haystack& operator=(const Haystack&) = delete;
+
+  const Text& text() const { return text_; }
+
+  std::vector<std::size_t> places_of(std::u32string_view needle) const {
+    if (same_) return same_->places_of(needle);
+    if (!index_) index_.emplace(text_);
+    return index_->places_of(needle);
+  }
+
+  void check() const {
+    if (same_) return same_->check();
+    if (checked_) return;
+    core::check_text(text_);
+    checked_ = true;
+  }
+
+ private:
+  Text text_;
+  const Haystack* same_ = nullptr;
+  mutable std::optional<PairIndex> index_;
+  mutable bool checked_ = false;
+};
+
+using Windows = std::vector<std::pair<std::size_t, std::size_t>>;
+
+Windows windows_at(const std::vector<std::size_t>& places) {
+  Windows out;
+  out.reserve(places.size());
+  for (const std::size_t p : places) out.emplace_back(p, p + 1);
+  return out;
+}
+
+// The matches of the whole-word pattern of `needle` (not empty) with an
+// ending, the same as a search of the whole text finds them: a match begins
+// with the literal itself, so only the places where it stands are tried.
+// Without a case flag the literal matches its own code points. With
+// RE_IGNORECASE the texts searched are folded, as the needle is: a folded
+// text holds only characters that case folding leaves as they are, and of
+// those no two are the same letter in another case, so there too a match
+// stands only where the literal's own code points do.
+// Where the needle stands nowhere, nothing is searched and the text is not
+// checked; a caller that would search the whole text anyway checks it first.
+void for_each_word_match(const Haystack& hay, std::u32string_view needle, const std::vector<std::size_t>& places,
+                         std::u32string_view ending, unsigned flags,
+                         const std::function<bool(const core::Match&)>& fn) {
+  const Windows windows = windows_at(places);
+  if (windows.empty()) return;
+  hay.check();
+  core::Regex::cached(whole_word_pattern(needle, ending), flags)
+      ->for_each_in(hay.text(), windows, fn, core::TextCheck::checked);
+}
+
+bool contains_whole_word(const Haystack& hay, std::u32string_view needle) {
   if (needle.empty()) return false;
-  return core::Regex::cached(whole_word_pattern(needle, U""), flags)->search(haystack).has_value();
+  hay.check();
+  bool hit = false;
+  for_each_word_match(hay, needle, hay.places_of(needle), U"", core::RE_NONE, [&](const core::Match&) {
+    hit = true;
+    return false;
+  });
+  return hit;
 }
 
 // Whether a real value of four characters or more stands in the payload.
@@ -58,10 +196,17 @@ bool contains_whole_word(std::u32string_view haystack, std::u32string_view needl
 // endings): inside a longer word ("Berliner Volksbank", "Müllerei") it is
 // part of another word, which the echo of known values and the detection
 // steps leave in clear as well, so it is no leak.
-bool stands_in(std::u32string_view haystack, std::u32string_view needle, std::u32string_view ending) {
-  if (needle.empty() || haystack.find(needle) == std::u32string_view::npos) return false;
+bool stands_in(const Haystack& hay, std::u32string_view needle, std::u32string_view ending) {
+  if (needle.empty()) return false;
+  const std::vector<std::size_t> places = hay.places_of(needle);
+  if (places.empty()) return false;
   if (std::any_of(needle.begin(), needle.end(), [](char32_t c) { return core::is_digit(c); })) return true;
-  return core::Regex::cached(whole_word_pattern(needle, ending), core::RE_NONE)->search(haystack).has_value();
+  bool hit = false;
+  for_each_word_match(hay, needle, places, ending, core::RE_NONE, [&](const core::Match&) {
+    hit = true;
+    return false;
+  });
+  return hit;
 }
 
 // Every real value the session knows: the reverse map first (live
@@ -126,11 +271,11 @@ bool after_saint(std::u32string_view text, std::size_t start) {
 
 // Whether the whole-word pattern of `needle` (with an ending) matches in
 // `haystack` anywhere but right after a saint's abbreviation.
-bool stands_outside_saints(std::u32string_view haystack, std::u32string_view needle, std::u32string_view ending,
+bool stands_outside_saints(const Haystack& hay, std::u32string_view needle, std::u32string_view ending,
                            unsigned flags) {
   bool hit = false;
-  core::Regex::cached(whole_word_pattern(needle, ending), flags)->for_each(haystack, [&](const core::Match& m) {
-    hit = !after_saint(haystack, m.start());
+  for_each_word_match(hay, needle, hay.places_of(needle), ending, flags, [&](const core::Match& m) {
+    hit = !after_saint(hay.text(), m.start());
     return !hit;
   });
   return hit;
@@ -233,22 +378,31 @@ void leaks_in(std::u32string_view payload, const session::Session* session, cons
     if (c.size() >= _MIN_LEN) released_folded.push_back(fold(c));
   }
   sort_longest_first(released_folded);
-  Text name_form = folded;
+  const Haystack given_h(std::move(given)), norm_h(std::move(norm_form), &given_h), folded_h(std::move(folded));
+  // A released value blanked earlier leaves one NUL where it stood, so a
+  // later one (without a NUL) stands in the text only where it stood in the
+  // folded payload: one that stands nowhere there is not searched for.
+  std::optional<Text> name_form;  // none: the folded payload as it is
   for (const auto& rf : released_folded) {
     if (rf.empty()) continue;
+    folded_h.check();
+    if (rf.find(U'\0') == Text::npos && folded_h.places_of(rf).empty()) continue;
     name_form = core::Regex::cached(whole_word_pattern(rf, ending), core::RE_NONE)
-                    ->sub([](const core::Match&) { return Text(1, U'\0'); }, name_form);
+                    ->sub([](const core::Match&) { return Text(1, U'\0'); }, name_form ? *name_form : folded_h.text());
   }
+  std::optional<Haystack> name_blanked;
+  if (name_form) name_blanked.emplace(std::move(*name_form), &folded_h);
+  const Haystack& name_h = name_blanked ? *name_blanked : folded_h;
 
   // A chat written wholly in small letters writes names that way too.
   const bool cased_payload =
       std::any_of(payload.begin(), payload.end(), [](char32_t c) { return core::is_upper_char(c); });
   // The payload as given with the released values blanked, for the words
   // that count in their own letters only (made when first needed).
-  std::optional<Text> cased_name_form;
-  auto cased_names = [&]() -> const Text& {
+  std::optional<Haystack> cased_name_form;
+  auto cased_names = [&]() -> const Haystack& {
     if (!cased_name_form) {
-      Text t = given;
+      Text t = given_h.text();
       std::vector<Text> blanks;
       for (const auto& r : released) {
         if (core::strip(r).empty()) continue;
@@ -260,11 +414,12 @@ void leaks_in(std::u32string_view payload, const session::Session* session, cons
       for (const auto& b : blanks)
         t = core::Regex::cached(whole_word_pattern(b, ending), core::RE_IGNORECASE)
                 ->sub([](const core::Match&) { return Text(1, U'\0'); }, t);
-      cased_name_form = std::move(t);
+      cased_name_form.emplace(std::move(t));
     }
     return *cased_name_form;
   };
-  auto stands_cased = [&](std::u32string_view hay, std::u32string_view word) {
+  auto stands_cased = [&](const Haystack& hay, std::u32string_view word) {
+    hay.check();
     return stands_outside_saints(hay, word, ending, core::RE_NONE) ||
            stands_outside_saints(hay, core::upper(word), ending, core::RE_NONE);
   };
@@ -290,21 +445,19 @@ void leaks_in(std::u32string_view payload, const session::Session* session, cons
     if (ambiguous) {
       const Text vn = normalised(value);
       if (allow_norm.count(vn)) continue;
-      const bool hit = short_value ? (contains_whole_word(given, value, core::RE_NONE) ||
-                                      contains_whole_word(norm_form, vn, core::RE_NONE))
-                                   : (stands_in(given, value, ending) || stands_in(norm_form, vn, ending));
+      const bool hit = short_value ? (contains_whole_word(given_h, value) || contains_whole_word(norm_h, vn))
+                                   : (stands_in(given_h, value, ending) || stands_in(norm_h, vn, ending));
       if (hit) add(recorded);
     } else if (!short_value && cased_payload && small_letters_are_a_word(value)) {
       if (allow_norm.count(normalised(value))) continue;
-      if (stands_cased(given, value)) add(recorded);
+      if (stands_cased(given_h, value)) add(recorded);
     } else {
       const Text vf = fold(value);
       if (vf.empty() || allow_folded.count(vf)) continue;
       const bool one_word = !short_value && core::isalpha(value);
-      const bool hit = short_value ? contains_whole_word(folded, vf, core::RE_NONE)
-                       : one_word  ? folded.find(vf) != Text::npos &&
-                                        stands_outside_saints(folded, vf, ending, core::RE_NONE)
-                                   : stands_in(folded, vf, ending);
+      const bool hit = short_value ? contains_whole_word(folded_h, vf)
+                       : one_word  ? stands_outside_saints(folded_h, vf, ending, core::RE_NONE)
+                                   : stands_in(folded_h, vf, ending);
       if (hit) add(recorded);
     }
   }
@@ -317,7 +470,8 @@ void leaks_in(std::u32string_view payload, const session::Session* session, cons
       if (stands_cased(cased_names(), word)) add(word);
       continue;
     }
-    if (stands_outside_saints(name_form, fold(word), ending, core::RE_IGNORECASE)) add(word);
+    name_h.check();
+    if (stands_outside_saints(name_h, fold(word), ending, core::RE_IGNORECASE)) add(word);
   }
 }
 

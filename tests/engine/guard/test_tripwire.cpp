@@ -1,6 +1,8 @@
 // Leak tripwire, release test and regurgitation check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kestravane/core/crypto.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
@@ -175,6 +177,63 @@ TEST(Tripwire, ReleasedValuesAndAllowTexts) {
   AllowSet allow{U"Briefkopf: Kanzlei Roth, Hauptstraße 1"};
   EXPECT_TRUE(find_leaks(U"Briefkopf: Kanzlei Roth, Hauptstraße 1\nText", &t, &allow).empty());
   EXPECT_FALSE(find_leaks(U"Kanzlei Roth", &t).empty());
+}
+
+// Where a value stands several times, a place that does not count (inside
+// a longer word, after a saint's abbreviation, an ordinary word in small
+// letters, inside a released value) hides none that does, before or after
+// it, at the very start or end of the payload or deep inside a long one.
+TEST(Tripwire, EveryPlaceOfAValueCounts) {
+  const Session s = with({{U"Thomas Kessler", U"Jan Berg"}, {U"Kessler", U"Berg"}, {U"Li", U"Wu"},
+                          {U"Schmidt", U"Berger"}, {U"10961", U"04109"}},
+                         {U"Design", U"Patrick", U"Jonas"});
+  Session released = with({{U"Anna Lindqvist", U"Eva Roth"}}, {U"Anna"});
+  released.kein_pii_allow = std::unordered_set<std::u32string>{U"Anna Lindqvist"};
+  // Near misses of every value, none of which counts.
+  const std::u32string misses =
+      U"Im Kesslerweg wohnt Thomas Kesslerei, Sankt Kessler. Lineal, die schmidt-werkstatt, will design, "
+      U"St Patrick's, Jonasson, PLZ 1096, Annaberg, Frau Anna Lindqvist.";
+  std::u32string long_misses;
+  for (int i = 0; i < 1000; ++i) long_misses += misses + U"\n";
+  struct Case {
+    const Session* session;
+    std::u32string payload;
+    std::vector<std::u32string> found;
+  } cases[] = {
+      {&s, U"Kessler", {U"Kessler"}},
+      {&s, U"Herr KESSLER kam", {U"Kessler"}},
+      {&s, U"Des Kesslers Auto", {U"Kessler"}},
+      {&s, U"Sankt Kessler und Herr Kessler", {U"Kessler"}},
+      {&s, U"Thomas\nKessler", {U"Thomas Kessler", U"Kessler"}},
+      {&s, U"Herr Li", {U"Li"}},
+      {&s, U"Herr Schmidt", {U"Schmidt"}},
+      {&s, U"PLZ10961", {U"10961"}},
+      {&s, U"10961", {U"10961"}},
+      {&s, U"Ampofo Design Studio", {U"Design"}},
+      {&s, U"Patricks Auto", {U"Patrick"}},
+      {&s, U"JONAS", {U"Jonas"}},
+      {&released, U"Anna kommt", {U"Anna"}},
+      {&released, U"Anna Lindqvist und Anna", {U"Anna"}},
+      {&released, U"", {}},
+  };
+  auto found = [](const std::u32string& payload, const Session& session) {
+    auto digests = find_leaks(payload, &session);
+    std::sort(digests.begin(), digests.end());
+    return digests;
+  };
+  for (const Session* session : {&s, static_cast<const Session*>(&released)}) {
+    EXPECT_TRUE(found(misses, *session).empty());
+    EXPECT_TRUE(found(long_misses, *session).empty());
+  }
+  for (const auto& c : cases) {
+    std::vector<std::string> expected;
+    for (const auto& v : c.found) expected.push_back(d(v));
+    std::sort(expected.begin(), expected.end());
+    for (const std::u32string& payload : {c.payload, misses + U"\n" + c.payload, c.payload + U"\n" + misses,
+                                          long_misses + c.payload + U"\n" + long_misses})
+      EXPECT_EQ(found(payload, *c.session), expected)
+          << core::to_utf8(c.payload) << " in " << payload.size() << " characters";
+  }
 }
 
 TEST(Tripwire, LeakErrorMessage) {
