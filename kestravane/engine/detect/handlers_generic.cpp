@@ -478,10 +478,11 @@ const core::Regex& time_fr_cue_before() {
 }
 
 // Words before a number of hours that make it a length of time ("pendant
-// 2 h", "1 h 30 de cuisson" is read after it, "toutes les 4 h").
+// 2 h", "env. 1 h 40" of a route, "1 h 30 de cuisson" is read after it,
+// "toutes les 4 h").
 const core::Regex& time_fr_duration_before() {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<!\w)(?:pendant|durant|en|environ|soit|ou|de|toutes[ \t]+les|bout[ \t]+de|durée|)~"
+      std::u32string_view(UR"~((?<!\w)(?:pendant|durant|en|environ|env\.|approx\.|soit|ou|de|toutes[ \t]+les|bout[ \t]+de|durée|)~"
                           UR"~(cuisson|temps|sous|plus[ \t]+de|moins[ \t]+de|il[ \t]+y[ \t]+a)[ \t\u00A0]*\Z)~"),
       core::RE_IGNORECASE);
   return *re;
@@ -496,6 +497,14 @@ const core::Regex& time_fr_choice_before() {
                           UR"~((?:ou(?:[ \t]+bien)?|plut(?:ô|o)t[ \t]+que|au[ \t]+lieu[ \t]+de|sinon|voire))~"
                           UR"~([ \t\u00A0\u202F]*\Z)~"),
       core::RE_IGNORECASE);
+  return *re;
+}
+
+// The words of a point in time from which something holds ("check-in à
+// partir de 16h", "à compter de 9h30"): the "de" of a length does not apply.
+const core::Regex& time_fr_starting_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:à|a)[ \t]+(?:partir|compter)[ \t]+de[ \t\u00A0]*\Z)~"), core::RE_IGNORECASE);
   return *re;
 }
 
@@ -539,13 +548,14 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
   const auto first_choice = time_fr_choice_before().search(before);
   const bool choice =
       first_choice && !time_fr_duration_before().search(before.substr(0, first_choice->start())).has_value();
-  const bool duration = !choice && time_fr_duration_before().search(before).has_value();
-  bool time_of_day = choice;
+  const bool starting = time_fr_starting_before().search(before).has_value();
+  const bool duration = !choice && !starting && time_fr_duration_before().search(before).has_value();
+  bool time_of_day = choice || starting;
   if (duration) {
     // "de 9h à 12h" is a range of times, "de 12 h" and "pendant 2 h à feu
     // doux" are lengths.
     time_of_day = range && time_fr_from_before().search(before).has_value();
-  } else if (!choice) {
+  } else if (!time_of_day) {
     time_of_day = minutes || range || time_fr_cue_before().search(before).has_value();
   }
   if (!time_of_day) return m.str();

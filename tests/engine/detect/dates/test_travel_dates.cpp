@@ -1,0 +1,100 @@
+// Dates and times as travel papers write them: a ticket's day and short
+// month in capitals, a span of days leaning on its last day's month and
+// year, an hour with its sign after it. Each table pairs the class with
+// the near forms that must stay: lengths of a trip, flight numbers, seats,
+// versions and scores.
+#include <gtest/gtest.h>
+
+#include "kestravane/core/regex.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
+#include "tests/engine/detect/text_class_rows.h"
+
+namespace kestravane::engine {
+namespace {
+
+using text_class_rows::Row;
+
+TEST(TravelDates, TicketDayAndMonthInCapitals) {
+  const Row rows[] = {
+      {"DE", U"Boardingpass für Herrn Jonas Reimer\nFLIGHT: LH 2034   DATE: 14AUG   GATE: B12   SEAT: 22F", U"14AUG",
+       "DAT"},
+      {"FR", U"Carte d'embarquement de Mme Pauline Roux\nVol : AF1050     Date : 03NOV25     Siège : 27C", U"03NOV25",
+       "DAT"},
+      {"GB", U"Itinerary for Mr Owen Blackwood: BA 117 LHR-JFK 09JAN2026 dep 11:40", U"09JAN2026", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  // A flight number, a seat, a part number or a code with a month's letters
+  // inside stays.
+  for (const char32_t* kept : {U"LH 2034", U"22F", U"AB12JUN", U"12JUNX"}) {
+    text_class_rows::check_kept("DE", U"Herr Jonas Reimer: Flug LH 2034, Sitz 22F, Teil AB12JUN, Code 12JUNX.", kept);
+  }
+  // In small letters the short month is a word's part ("12mar" in a file
+  // name, "30dec" as a tag), no ticket's date.
+  text_class_rows::check_kept("GB", U"Mr Owen Blackwood sent report_12mar.pdf", U"12mar");
+}
+
+TEST(TravelDates, SpanOfDaysBeforeOneYear) {
+  const Row rows[] = {
+      {"DE", U"Betreff: Beschwerde Zimmer 305 – Aufenthalt 09.–12.10.2024\nMit freundlichen Grüßen\nSabine Haas",
+       U"09.–12.10.2024", "DAT"},
+      {"AT", U"Liebe Eltern, für die Skiwoche (10.–14.02.2025) fehlt noch die Einzahlung. Sandra Pichler",
+       U"10.–14.02.2025", "DAT"},
+      {"DE", U"Sehr geehrter Herr Kessler, Versicherung für den Zeitraum 01.07.–30.08.2025 fehlt.", U"01.07.–30.08.2025",
+       "DAT"},
+      {"DE", U"Sehr geehrter Herr Kessler, Versicherung für den Zeitraum 20.12. - 06.01.2026 fehlt.",
+       U"20.12. - 06.01.2026", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  // Hours and minutes before a dash and a date are no first day.
+  text_class_rows::check_kept("DE", U"Herr Kessler zahlte 10.00–12.10.2024 nichts.", U"10.00–");
+}
+
+// The surrogate of a span stays a span over the same number of days, and of
+// a ticket's date a ticket's date.
+TEST(TravelDates, SurrogatesKeepTheShape) {
+  struct ShapeCase {
+    const char32_t* text;
+    const char32_t* value;
+    const char32_t* shape;
+  };
+  const ShapeCase cases[] = {
+      {U"Sehr geehrter Herr Kessler, Zeitraum 01.07.–30.08.2025 bitte.", U"01.07.–30.08.2025",
+       UR"~(\A\d{2}\.\d{2}\.–\d{2}\.\d{2}\.\d{4}\Z)~"},
+      {U"Sehr geehrter Herr Kessler, Aufenthalt 09.–12.10.2024 bitte.", U"09.–12.10.2024",
+       UR"~(\A\d{2}\.–\d{2}\.\d{2}\.\d{4}\Z)~"},
+      {U"Boardingpass Herr Jonas Reimer DATE: 14AUG SEAT: 22F", U"14AUG", UR"~(\A\d{2}[A-Z]{3}\Z)~"},
+      {U"Boardingpass Herr Jonas Reimer DATE: 22MAY26 SEAT: 22F", U"22MAY26", UR"~(\A\d{2}[A-Z]{3}\d{2}\Z)~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::to_utf8(c.text));
+    countries::UseCountry country("DE");
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "DE");
+    session::Session s;
+    const auto result = anonymize(c.text, &s, o);
+    const auto change = std::find_if(result.changes.begin(), result.changes.end(),
+                                     [&](const auto& ch) { return ch.real == c.value; });
+    ASSERT_NE(change, result.changes.end()) << core::to_utf8(result.text);
+    const auto shape = core::Regex::compile(std::u32string_view(c.shape));
+    EXPECT_TRUE(shape->search(change->fake).has_value()) << core::to_utf8(change->fake);
+    EXPECT_EQ(deanonymize(result.text, &s), std::u32string(c.text));
+  }
+}
+
+TEST(TravelDates, HourWithItsSignAfter) {
+  const Row rows[] = {
+      {"ES", U"Titular: Sergio Lanzarote Peña\nLlegada: viernes 25 de abril de 2025 a partir de las 17:00 h", U"17:00 h",
+       "UHR"},
+      {"ES", U"Cliente: Gerard Puigdollers i Serra\nLlegada prevista: 18.30h", U"18.30h", "UHR"},
+      {"ES", U"Don Ernesto Villalba comparece el día 2 de diciembre de 2025 a las 9:40 horas.", U"9:40 horas", "UHR"},
+      {"FR", U"Bonjour Matthias, check-in à partir de 16h, la clé est dans la boîte. Sophie Lenoir", U"16h", "UHR"},
+      {"FR", U"Client : M. et Mme Brossard\nArrivée : samedi 11 juillet 2026 à partir de 16h00", U"16h00", "UHR"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "fr"});
+  // A route's length of time and a length with a dot stay.
+  text_class_rows::check_kept("FR", U"Itinéraire de M. Paul Girard : Lyon → Annecy – 141 km – env. 1 h 40", U"1 h 40");
+  text_class_rows::check_kept("DE", U"Herr Jonas Reimer: Dauer der Fahrt 1.30 h laut Plan.", U"1.30 h");
+}
+
+}  // namespace
+}  // namespace kestravane::engine
