@@ -11,6 +11,7 @@
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/addresses/place_names.h"
 #include "kestravane/engine/detect/dates/dotted_times.h"
+#include "kestravane/engine/detect/dates/house_numbers.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
 #include "kestravane/engine/detect/public_text/public_days.h"
@@ -378,6 +379,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     // A date inside a file's or an attachment's name is a part of the name.
     if (iso_calendar_date(m.group(0)) && date_inside_name(t, m.start(), m.end())) return m.str();
     if (!day_and_month_exist(m.group(0))) return m.str();
+    // Three numbers with slashes after a street's name are a house number
+    // with its stair and door ("Hauptplatz 7/2/11"), the street's.
+    if (m.group(0).find(U'/') != std::u32string_view::npos && dates::street_word_before(t, m.start())) return m.str();
     // A year of three digits ("5.4.176", "2.1.113") is a release or a code.
     {
       const std::u32string_view g = m.group(0);

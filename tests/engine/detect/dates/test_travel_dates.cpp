@@ -49,6 +49,53 @@ TEST(TravelDates, SpanOfDaysBeforeOneYear) {
   text_class_rows::check_kept("DE", U"Herr Kessler zahlte 10.00–12.10.2024 nichts.", U"10.00–");
 }
 
+// A span of days before one month written another way: French invoice lines
+// ("07-09/07"), a Turkish month spelled ("21-24 Haziran"). A span runs
+// forward: a score before a month stays.
+TEST(TravelDates, SpanOfDaysBeforeOneMonth) {
+  const Row rows[] = {
+      {"FR",
+       U"FACTURE N° 2026/00871\nClient : M. Denis Faure\nDate        Libellé\n07/07       Chambre\n"
+       U"07-09/07    Petit-déjeuner\n",
+       U"07-09/07", "DAT"},
+      {"TR", U"Hilal Hanım merhaba,\n21-24 Haziran tarihleri için aile odası ayırdık. Sevgiler, Fadime Karadeniz",
+       U"21-24 Haziran", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "fr", "tr"});
+  text_class_rows::check_kept("GB", U"Mr Owen Blackwood saw the 3-1 March derby with his son.", U"3-1");
+}
+
+// A table's day and month stand inside a full date of the heading; the
+// full date is a value of its own, not the day's surrogate with the year
+// left beside it.
+TEST(TravelDates, TableDayInsideAFullDate) {
+  const Row rows[] = {
+      {"US",
+       U"EXPENSE REPORT\nEmployee: Priya Natarajan\nTrip: Customer visits, 03/17/2025 – 03/20/2025\n\n"
+       U"Date     Category        Amount\n03/17    Airfare         $286.40\n03/18    Meals           $312.65\n"
+       U"03/20    Parking         $96.00\n",
+       U"03/17/2025", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "us"});
+}
+
+// A house number with stair and door after a street's name is the
+// address's, not a date.
+TEST(TravelDates, StairAndDoorAfterAStreet) {
+  const Row rows[] = {
+      {"AT", U"Antrag auf Fahrpreisentschädigung\nName: Thomas Gruber-Lenz\nAdresse: Hauptplatz 7/2/11, 8010 Graz\n",
+       U"Hauptplatz 7/2/11", "ORT_STREET"},
+      {"AT", U"Mieter: Thomas Gruber-Lenz, Hernalser Hauptstraße 44/2/17, 1170 Wien", U"Hernalser Hauptstraße 44/2/17",
+       "ORT_STREET"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  // A date after another word stays a date.
+  const Row dates[] = {
+      {"GB", U"Mr Owen Blackwood arrived at Heathrow on 7/2/25 at noon.", U"7/2/25", "DAT"},
+  };
+  for (const auto& r : dates) text_class_rows::check_row(r, {"standard"});
+}
+
 // The surrogate of a span stays a span over the same number of days, and of
 // a ticket's date a ticket's date.
 TEST(TravelDates, SurrogatesKeepTheShape) {
