@@ -250,8 +250,16 @@ bool only_digits(View value) {
 std::u32string handle_date_no_year_spelled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!spelled_day_month_is_date(m.subject(), m.start(), m.end())) return m.str();
   // A span of days ("21-24 Haziran") runs forward; "3-1 March" is a score
-  // before a month.
+  // before a month. Turkish bookings and letters write a stay so; French,
+  // Spanish and English ones write it with words ("du 11 au 13 mai", "del
+  // 3 al 5 de mayo"), the bare span being a label of a period of every year
+  // or a programme's ("les Saints de glace (11-13 mai)").
   if (const std::size_t dash = m.group(0).find_first_of(U"-\u2013"); dash != View::npos) {
+    static const auto turkish_month = core::Regex::compile(
+        std::u32string_view(UR"~((?<!\w)(?:ocak|şubat|subat|mart|nisan|mayıs|mayis|haziran|temmuz|ağustos|agustos|eylül|)~"
+                            UR"~(eylul|ekim|kasım|kasim|aralık|aralik)(?!\w))~"),
+        core::RE_IGNORECASE);
+    if (!turkish_month->search(m.group(0))) return m.str();
     const View value = m.group(0);
     std::size_t last_end = dash + 1;
     while (last_end < value.size() && core::is_digit(value[last_end])) ++last_end;

@@ -12,6 +12,7 @@
 #include "kestravane/engine/detect/addresses/place_names.h"
 #include "kestravane/engine/detect/dates/dotted_times.h"
 #include "kestravane/engine/detect/dates/house_numbers.h"
+#include "kestravane/engine/detect/dates/rule_dates.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
 #include "kestravane/engine/detect/public_text/public_days.h"
@@ -420,6 +421,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (step.category == "DAT" &&
       (public_day_before(m.subject(), m.start(), false) || rule_year_day(m.subject(), m.end())))
     return m.str();
+  // So is the day from which a rule binds everyone ("obligatoria desde el
+  // 1/1/2026").
+  if (step.category == "DAT" && dates::rule_start_before(m.subject(), m.start())) return m.str();
   // A club's or a town's event keeps its day and hour ("Das Sommerfest
   // findet am 5. Juli ab 14 Uhr statt").
   if ((step.category == "DAT" || step.category == "UHR") && public_event_day(m.subject(), m.start()))

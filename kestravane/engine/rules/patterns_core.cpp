@@ -405,12 +405,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // "Uhr" ("ab 08.00 Uhr", "Schluss: 10.15 Uhr"), and the first time of a
   // span before the second one's "Uhr" ("zwischen 12.00 und 13.30 Uhr").
   // Spanish papers write the hour's sign after the time ("a partir de las
-  // 17:00 h", "a las 12:00 horas", "llegada 18.30h"): it belongs to the value.
+  // 17:00 h", "llegada 18.30h"): it belongs to the value.
   // A full hour with "Uhr" ("ab 14 Uhr erreichbar", "bis 12 Uhr") is a time
   // too, but not the end of a span or a list of hours ("Mo–Fr 8–12 Uhr",
   // "zwischen 8 und 16 Uhr", "um 11, 12 und 15 Uhr"): those are opening
   // hours and timetables.
-  out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:[ \u00A0]?h(?![\w:])|[ \u00A0]horas\b|\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
+  out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:[ \u00A0]?h(?![\w:])|\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
                          UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?<=\b(?:[01]\d|2[0-3])\.[0-5]\d)h(?!\w)|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
                          UR"~((?<![\d.,:/\-\u2013])(?<!\d[ \u00A0][-\u2013][ \u00A0])(?<!\d[ \u00A0]und[ \u00A0])(?<!\d[ \u00A0]bis[ \u00A0])(?<!\d,[ \u00A0])(?<!\d[ \u00A0]oder[ \u00A0])(?:[01]?\d|2[0-3])[ \u00A0]Uhr\b|)~"
                          UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)|)~"

@@ -63,6 +63,10 @@ TEST(TravelDates, SpanOfDaysBeforeOneMonth) {
   };
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard", "fr", "tr"});
   text_class_rows::check_kept("GB", U"Mr Owen Blackwood saw the 3-1 March derby with his son.", U"3-1");
+  // Outside Turkish a bare span before a month names a period of every year
+  // or of a programme.
+  text_class_rows::check_kept("FR", U"M. Paul Girard : mise en terre après les Saints de glace (11-13 mai).",
+                              U"11-13 mai");
 }
 
 // A table's day and month stand inside a full date of the heading; the
@@ -94,6 +98,31 @@ TEST(TravelDates, StairAndDoorAfterAStreet) {
       {"GB", U"Mr Owen Blackwood arrived at Heathrow on 7/2/25 at noon.", U"7/2/25", "DAT"},
   };
   for (const auto& r : dates) text_class_rows::check_row(r, {"standard"});
+}
+
+// The day from which a rule binds everyone stays; a person's own day after
+// the same start words, or a permit's, is theirs.
+TEST(TravelDates, DayARuleStartsFrom) {
+  struct KeptDate {
+    const char* country;
+    const char32_t* text;
+    const char32_t* date;
+  };
+  const KeptDate kept[] = {
+      {"ES", U"Estimado Sr. Pablo Ortega: los patinetes eléctricos no están permitidos a bordo desde el 1 de enero de 2021.",
+       U"1 de enero de 2021"},
+      {"ES", U"Sr. Pablo Ortega: señalizar con la baliza V-16 (obligatoria desde el 1/1/2026; hasta entonces triángulos).",
+       U"1/1/2026"},
+      {"DE", U"Sehr geehrter Herr Jonas Reimer, Winterreifen sind Pflicht seit dem 01.01.2024.", U"01.01.2024"},
+      {"FR", U"Cher M. Paul Girard, le gilet est obligatoire à bord depuis le 1er juillet 2008.", U"1er juillet 2008"},
+      {"GB", U"Dear Mr Owen Blackwood, e-scooters are banned on board from 01/03/2025.", U"01/03/2025"},
+  };
+  for (const auto& k : kept) text_class_rows::check_kept(k.country, k.text, k.date);
+  const Row rows[] = {
+      {"ES", U"Sr. Pablo Ortega: alojado en el hotel desde el 3 de mayo de 2025.", U"3 de mayo de 2025", "DAT"},
+      {"DE", U"Sehr geehrter Herr Jonas Reimer, Ihr Parkausweis gilt ab 01.03.2025.", U"01.03.2025", "DAT"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
 
 // The surrogate of a span stays a span over the same number of days, and of
@@ -133,7 +162,6 @@ TEST(TravelDates, HourWithItsSignAfter) {
       {"ES", U"Titular: Sergio Lanzarote Peña\nLlegada: viernes 25 de abril de 2025 a partir de las 17:00 h", U"17:00 h",
        "UHR"},
       {"ES", U"Cliente: Gerard Puigdollers i Serra\nLlegada prevista: 18.30h", U"18.30h", "UHR"},
-      {"ES", U"Don Ernesto Villalba comparece el día 2 de diciembre de 2025 a las 9:40 horas.", U"9:40 horas", "UHR"},
       {"FR", U"Bonjour Matthias, check-in à partir de 16h, la clé est dans la boîte. Sophie Lenoir", U"16h", "UHR"},
       {"FR", U"Client : M. et Mme Brossard\nArrivée : samedi 11 juillet 2026 à partir de 16h00", U"16h00", "UHR"},
   };
