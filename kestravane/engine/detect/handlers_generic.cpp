@@ -12,6 +12,7 @@
 #include "kestravane/engine/detect/addresses/place_names.h"
 #include "kestravane/engine/detect/dates/dotted_times.h"
 #include "kestravane/engine/detect/dates/house_numbers.h"
+#include "kestravane/engine/detect/dates/meal_hours.h"
 #include "kestravane/engine/detect/dates/rule_dates.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
@@ -412,7 +413,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // always waits for a party of the text (a school trip, a holiday list or
   // a maintenance window keep theirs).
   // An office's opening hours are the office's, never the person's.
-  if (step.category == "UHR" && office_hours_time(m.subject(), m.start()))
+  // So are the hours a house serves its meals (dates::meal_service_time).
+  if (step.category == "UHR" &&
+      (office_hours_time(m.subject(), m.start()) || dates::meal_service_time(m.subject(), m.start())))
     return office_hours_marker(m.group(0), step.category, ctx);
   // A quantity or a code of an interchange segment ("QTY+21:40'") is no time.
   if (step.category == "UHR" && interchange_segment_value(m.subject(), m.start())) return m.str();
@@ -568,7 +571,7 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
   }
   if (!time_of_day) return m.str();
   if (public_event_day(m.subject(), m.start(1))) return m.str();
-  if (office_hours_time(m.subject(), m.start(1)))
+  if (office_hours_time(m.subject(), m.start(1)) || dates::meal_service_time(m.subject(), m.start(1)))
     return splice_match(m, m.start(1), m.end(1), office_hours_marker(value, step.category, ctx));
   return splice_match(m, m.start(1), m.end(1), amount_marker(value, step.category, ctx));
 }

@@ -125,6 +125,28 @@ TEST(TravelDates, DayARuleStartsFrom) {
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
 
+// The hours a house serves its meals are the house's; a guest's arrival
+// after a comma is the guest's.
+TEST(TravelDates, MealHoursOfAHouse) {
+  struct KeptTime {
+    const char* country;
+    const char32_t* text;
+    const char32_t* time;
+  };
+  const KeptTime kept[] = {
+      {"FR", U"Bonsoir M. Girardin, petit-déjeuner servi de 8h à 9h30 dans la véranda. Martine Chevalier", U"9h30"},
+      {"DE", U"Liebe Frau Anna Brüggemann, Frühstück 6:30–10:30 Uhr im Restaurant.", U"6:30"},
+      {"ES", U"Sr. Pablo Ortega: desayuno adelantado a las 6:30 el jueves.", U"6:30"},
+      {"TR", U"Sayın Hilal Çetin, kahvaltı: hafta içi 07:30–10:30.", U"07:30"},
+  };
+  for (const auto& k : kept) text_class_rows::check_kept(k.country, k.text, k.time);
+  const Row rows[] = {
+      {"DE", U"Liebe Frau Anna Brüggemann, Zimmer mit Frühstück, Anreise am 02.08.2025 ab 15:00 Uhr.", U"15:00 Uhr",
+       "UHR"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+}
+
 // The surrogate of a span stays a span over the same number of days, and of
 // a ticket's date a ticket's date.
 TEST(TravelDates, SurrogatesKeepTheShape) {
