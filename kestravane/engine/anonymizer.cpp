@@ -344,9 +344,17 @@ std::shared_ptr<const core::Regex> value_word_re(const Text& value) {
   return re;
 }
 
-// Whole-word, case-sensitive occurrence of `token` in `text`.
+// Whole-word, case-sensitive occurrence of `token` in `text`. A value that
+// begins or ends with a digit is no part of a longer number that a
+// separator and a digit continue: a table's day "03/17" stands inside the
+// date "03/17/2025" of the text's heading, which is a value of its own. A
+// comma separates the cells of a CSV line and continues nothing.
 std::shared_ptr<const core::Regex> exact_word_re(std::u32string_view token) {
-  return try_re(U"(?<!\\w)" + core::regex_escape(Text(token)) + U"(?!\\w)", core::RE_NONE);
+  const bool digit_first = !token.empty() && core::is_digit(token.front());
+  const bool digit_last = !token.empty() && core::is_digit(token.back());
+  return try_re(Text(U"(?<!\\w)") + (digit_first ? U"(?<!\\d[/.:\\-])" : U"") + core::regex_escape(Text(token)) +
+                    U"(?!\\w)" + (digit_last ? U"(?![/.:\\-]\\d)" : U""),
+                core::RE_NONE);
 }
 
 // A letter or digit of ASCII or an underscore: what a placeholder marker is

@@ -168,7 +168,16 @@ std::u32string handle_date_no_year(const core::Match& m, const PatternStep& step
   const bool slash_country = country == "FR" || country == "GB" || country == "IE" || country == "US" ||
                              country == "ES" || country == "BE" || country == "LU";
   if (language != "en" && language != "fr" && language != "es" && !slash_country) return m.str();
-  if (!slash_day_month_is_date(m.subject(), m.start(), m.end(), country)) return m.str();
+  // A span of days ("07-09/07") is a date where its last day and month
+  // are one and its first day comes before the last.
+  std::size_t pair_start = m.start();
+  if (const std::size_t dash = m.group(0).find_first_of(U"-\u2013"); dash != View::npos) {
+    const View value = m.group(0);
+    const std::size_t slash = value.find(U'/');
+    if (two_digits(value.substr(0, dash)) >= two_digits(value.substr(dash + 1, slash - dash - 1))) return m.str();
+    pair_start += dash + 1;
+  }
+  if (!slash_day_month_is_date(m.subject(), pair_start, m.end(), country)) return m.str();
   // A shop's offer end or a day of every year is no one's ("Offer valid
   // through 10/31").
   if (public_day_before(m.subject(), m.start(), true)) return m.str();
@@ -240,6 +249,22 @@ bool only_digits(View value) {
 // call finds a party or another value beside it, as the slash pair is.
 std::u32string handle_date_no_year_spelled(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!spelled_day_month_is_date(m.subject(), m.start(), m.end())) return m.str();
+  // A span of days ("21-24 Haziran") runs forward; "3-1 March" is a score
+  // before a month. Turkish bookings and letters write a stay so; French,
+  // Spanish and English ones write it with words ("du 11 au 13 mai", "del
+  // 3 al 5 de mayo"), the bare span being a label of a period of every year
+  // or a programme's ("les Saints de glace (11-13 mai)").
+  if (const std::size_t dash = m.group(0).find_first_of(U"-\u2013"); dash != View::npos) {
+    static const auto turkish_month = core::Regex::compile(
+        std::u32string_view(UR"~((?<!\w)(?:ocak|şubat|subat|mart|nisan|mayıs|mayis|haziran|temmuz|ağustos|agustos|eylül|)~"
+                            UR"~(eylul|ekim|kasım|kasim|aralık|aralik)(?!\w))~"),
+        core::RE_IGNORECASE);
+    if (!turkish_month->search(m.group(0))) return m.str();
+    const View value = m.group(0);
+    std::size_t last_end = dash + 1;
+    while (last_end < value.size() && core::is_digit(value[last_end])) ++last_end;
+    if (two_digits(value.substr(0, dash)) >= two_digits(value.substr(dash + 1, last_end - dash - 1))) return m.str();
+  }
   if (only_digits(m.group(0)) && !dated_day_before().search(line_before(m.subject(), m.start(), 60))) return m.str();
   if (short_month_after_day(m.group(0)) && !time_preposition_before().search(line_before(m.subject(), m.start(), 40)))
     return m.str();

@@ -11,6 +11,9 @@
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/addresses/place_names.h"
 #include "kestravane/engine/detect/dates/dotted_times.h"
+#include "kestravane/engine/detect/dates/house_numbers.h"
+#include "kestravane/engine/detect/dates/meal_hours.h"
+#include "kestravane/engine/detect/dates/rule_dates.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
 #include "kestravane/engine/detect/public_text/event_notice.h"
 #include "kestravane/engine/detect/public_text/public_days.h"
@@ -378,6 +381,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
     // A date inside a file's or an attachment's name is a part of the name.
     if (iso_calendar_date(m.group(0)) && date_inside_name(t, m.start(), m.end())) return m.str();
     if (!day_and_month_exist(m.group(0))) return m.str();
+    // Three numbers with slashes after a street's name are a house number
+    // with its stair and door ("Hauptplatz 7/2/11"), the street's.
+    if (m.group(0).find(U'/') != std::u32string_view::npos && dates::street_word_before(t, m.start())) return m.str();
     // A year of three digits ("5.4.176", "2.1.113") is a release or a code.
     {
       const std::u32string_view g = m.group(0);
@@ -407,7 +413,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   // always waits for a party of the text (a school trip, a holiday list or
   // a maintenance window keep theirs).
   // An office's opening hours are the office's, never the person's.
-  if (step.category == "UHR" && office_hours_time(m.subject(), m.start()))
+  // So are the hours a house serves its meals (dates::meal_service_time).
+  if (step.category == "UHR" &&
+      (office_hours_time(m.subject(), m.start()) || dates::meal_service_time(m.subject(), m.start())))
     return office_hours_marker(m.group(0), step.category, ctx);
   // A quantity or a code of an interchange segment ("QTY+21:40'") is no time.
   if (step.category == "UHR" && interchange_segment_value(m.subject(), m.start())) return m.str();
@@ -416,6 +424,9 @@ std::u32string handle_full(const core::Match& m, const PatternStep& step, Pipeli
   if (step.category == "DAT" &&
       (public_day_before(m.subject(), m.start(), false) || rule_year_day(m.subject(), m.end())))
     return m.str();
+  // So is the day from which a rule binds everyone ("obligatoria desde el
+  // 1/1/2026").
+  if (step.category == "DAT" && dates::rule_start_before(m.subject(), m.start())) return m.str();
   // A club's or a town's event keeps its day and hour ("Das Sommerfest
   // findet am 5. Juli ab 14 Uhr statt").
   if ((step.category == "DAT" || step.category == "UHR") && public_event_day(m.subject(), m.start()))
@@ -478,10 +489,11 @@ const core::Regex& time_fr_cue_before() {
 }
 
 // Words before a number of hours that make it a length of time ("pendant
-// 2 h", "1 h 30 de cuisson" is read after it, "toutes les 4 h").
+// 2 h", "env. 1 h 40" of a route, "1 h 30 de cuisson" is read after it,
+// "toutes les 4 h").
 const core::Regex& time_fr_duration_before() {
   static const auto re = core::Regex::compile(
-      std::u32string_view(UR"~((?<!\w)(?:pendant|durant|en|environ|soit|ou|de|toutes[ \t]+les|bout[ \t]+de|durée|)~"
+      std::u32string_view(UR"~((?<!\w)(?:pendant|durant|en|environ|env\.|approx\.|soit|ou|de|toutes[ \t]+les|bout[ \t]+de|durée|)~"
                           UR"~(cuisson|temps|sous|plus[ \t]+de|moins[ \t]+de|il[ \t]+y[ \t]+a)[ \t\u00A0]*\Z)~"),
       core::RE_IGNORECASE);
   return *re;
@@ -496,6 +508,14 @@ const core::Regex& time_fr_choice_before() {
                           UR"~((?:ou(?:[ \t]+bien)?|plut(?:ô|o)t[ \t]+que|au[ \t]+lieu[ \t]+de|sinon|voire))~"
                           UR"~([ \t\u00A0\u202F]*\Z)~"),
       core::RE_IGNORECASE);
+  return *re;
+}
+
+// The words of a point in time from which something holds ("check-in à
+// partir de 16h", "à compter de 9h30"): the "de" of a length does not apply.
+const core::Regex& time_fr_starting_before() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(UR"~((?<!\w)(?:à|a)[ \t]+(?:partir|compter)[ \t]+de[ \t\u00A0]*\Z)~"), core::RE_IGNORECASE);
   return *re;
 }
 
@@ -539,18 +559,19 @@ std::u32string handle_time_fr(const core::Match& m, const PatternStep& step, Pip
   const auto first_choice = time_fr_choice_before().search(before);
   const bool choice =
       first_choice && !time_fr_duration_before().search(before.substr(0, first_choice->start())).has_value();
-  const bool duration = !choice && time_fr_duration_before().search(before).has_value();
-  bool time_of_day = choice;
+  const bool starting = time_fr_starting_before().search(before).has_value();
+  const bool duration = !choice && !starting && time_fr_duration_before().search(before).has_value();
+  bool time_of_day = choice || starting;
   if (duration) {
     // "de 9h à 12h" is a range of times, "de 12 h" and "pendant 2 h à feu
     // doux" are lengths.
     time_of_day = range && time_fr_from_before().search(before).has_value();
-  } else if (!choice) {
+  } else if (!time_of_day) {
     time_of_day = minutes || range || time_fr_cue_before().search(before).has_value();
   }
   if (!time_of_day) return m.str();
   if (public_event_day(m.subject(), m.start(1))) return m.str();
-  if (office_hours_time(m.subject(), m.start(1)))
+  if (office_hours_time(m.subject(), m.start(1)) || dates::meal_service_time(m.subject(), m.start(1)))
     return splice_match(m, m.start(1), m.end(1), office_hours_marker(value, step.category, ctx));
   return splice_match(m, m.start(1), m.end(1), amount_marker(value, step.category, ctx));
 }

@@ -12,6 +12,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/detect/dates/meal_hours.h"
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/handlers_generic.h"
 #include "kestravane/engine/detect/life_story/birth_dates.h"
@@ -1168,7 +1169,8 @@ std::u32string handle_tr_gated_group1(const Match& m, const PatternStep& step, P
   if (!_tr_active() || !has_group(m, 1)) return m.str();
   // A time of day beside no party stays, as in the other languages (see
   // handle_full): a notice's "saat 14:00'te".
-  if (step.category == "UHR" && office_hours_time(m.subject(), m.start(1)))
+  if (step.category == "UHR" &&
+      (office_hours_time(m.subject(), m.start(1)) || dates::meal_service_time(m.subject(), m.start(1))))
     return splice_match(m, m.start(1), m.end(1), office_hours_marker(m.group(1), step.category, ctx));
   if (step.category == "UHR")
     return splice_match(m, m.start(1), m.end(1), amount_marker(m.group(1), step.category, ctx));

@@ -336,8 +336,16 @@ void add_core_patterns(std::vector<PatternSource>& out) {
 
   // Dates and times. Two days of one month written as one date ("vom
   // 14./15.11.2024", a night over two days) are one value, so that the
-  // first day does not stay in clear beside the second one's date.
-  out.push_back({"DATE", UR"~(\b(?:\d{1,2}\./\d{1,2}\.\d{1,2}\.\d{2,4}|\d{1,2}\.\d{1,2}\.\d{2,4}|\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4})\b)~"});
+  // first day does not stay in clear beside the second one's date; so is a
+  // span whose first day (or day and month) leans on the last one's month
+  // and year ("09.–12.10.2024", "01.07.–30.08.2025"). Tickets and boarding
+  // passes write the day before the English month short in capitals, the
+  // year in two digits or left out ("DATE: 21JUN", "22MAY26").
+  out.push_back({"DATE", UR"~(\b(?:\d{1,2}\./\d{1,2}\.\d{1,2}\.\d{2,4}|)~"
+                         UR"~((?:\d{1,2}\.(?:\d{1,2}\.)?[ \u00A0]?[\u2013-][ \u00A0]?)?\d{1,2}\.\d{1,2}\.\d{2,4}|)~"
+                         UR"~(\d{4}-\d{2}-\d{2}|\d{1,2}/\d{1,2}/\d{2,4}|)~"
+                         UR"~((?<![\w/.\-])(?:0[1-9]|[12]\d|3[01])(?:JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)(?:\d{4}|\d{2})?(?![\w/.\-]\w)))~"
+                         UR"~(\b)~"});
   // A German date without its year, as a record, a calendar or a note writes
   // it ("am 15.03.", "WV 28.04., 14:30"): day and month in two digits, so
   // that a section or room number ("Ziffer 3.2.", "Zimmer 3.12.") is none;
@@ -396,12 +404,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // Austrian and Swiss papers write hours and minutes with a dot before
   // "Uhr" ("ab 08.00 Uhr", "Schluss: 10.15 Uhr"), and the first time of a
   // span before the second one's "Uhr" ("zwischen 12.00 und 13.30 Uhr").
+  // Spanish papers write the hour's sign after the time ("a partir de las
+  // 17:00 h", "llegada 18.30h"): it belongs to the value.
   // A full hour with "Uhr" ("ab 14 Uhr erreichbar", "bis 12 Uhr") is a time
   // too, but not the end of a span or a list of hours ("Mo–Fr 8–12 Uhr",
   // "zwischen 8 und 16 Uhr", "um 11, 12 und 15 Uhr"): those are opening
   // hours and timetables.
-  out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
-                         UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
+  out.push_back({"TIME", UR"~(\b(?:\d{1,2}:\d{2}(?::\d{2})?(?:[ \u00A0]?h(?![\w:])|\s?[ap]\.m\.|(?:\s(?:Uhr|AM|PM|am|pm)|[ap]m|[AP]M)?\b)|)~"
+                         UR"~((?<![\d.,])(?:[01]?\d|2[0-3])\.[0-5]\d(?:[ \u00A0]?Uhr\b|(?<=\b(?:[01]\d|2[0-3])\.[0-5]\d)h(?!\w)|(?=[ \u00A0]?(?:[-\u2013]|bis|und)[ \u00A0]?(?:[01]?\d|2[0-3])\.[0-5]\d[ \u00A0]?Uhr\b))|)~"
                          UR"~((?<![\d.,:/\-\u2013])(?<!\d[ \u00A0][-\u2013][ \u00A0])(?<!\d[ \u00A0]und[ \u00A0])(?<!\d[ \u00A0]bis[ \u00A0])(?<!\d,[ \u00A0])(?<!\d[ \u00A0]oder[ \u00A0])(?:[01]?\d|2[0-3])[ \u00A0]Uhr\b|)~"
                          UR"~((?<![£$€¥][ \u00A0]|[£$€¥])(?<!\d[.,])(?:1[0-2]|0?\d)(?:\.[0-5]\d)?(?:\s?[ap]\.m\.|(?:\s?[ap]m|\s?[AP]M)\b)|)~"
                          // Hours and minutes with a dot and no unit where the

@@ -554,8 +554,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  UR"~((?<!\w)(?i:Facture|Factura|Invoice|Fatura|Devis[ \t]+n[°o]\.?)[ \t]+((?-i:[A-Z]{1,5})-\d{2,}(?:[\-/]\d+){0,2})(?![\w\-/]))~"});
   // A day and month joined by a slash without a year ("14/03", "4/26"), as
   // calendars, activity histories and statements write them; the handler
-  // (date_no_year) decides from the record whether the pair is a date.
-  out.push_back({"DATE_NO_YEAR_SLASH", UR"~((?<![\w/.,:\-])\d{1,2}/\d{1,2}(?![\w/])(?![.,:\-]\d))~"});
+  // (date_no_year) decides from the record whether the pair is a date. A
+  // span of days in one month ("07-09/07" on an invoice's line) is one value.
+  out.push_back({"DATE_NO_YEAR_SLASH", UR"~((?<![\w/.,:\-])(?:\d{1,2}[\-\u2013])?\d{1,2}/\d{1,2}(?![\w/])(?![.,:\-]\d))~"});
   // The payer or payee of a bank statement line in capitals after the
   // transaction's code and its direction word ("FPI K OSEI-BONSU RENT",
   // "BP TO DR A CHAUHAN", "VIR INST A SAMIRA OUAZZANI REMB"): group 1 the
@@ -588,7 +589,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      UR"~()\.?[ \t]\d{4})(?![\w.]\d|\w))~",
                  RE_IGNORECASE});
   // A day and a whole month name without a year ("15 March", "1er juin",
-  // "20 de mayo", "30 Haziran", "20 febbraio", "2nd of June"), and the
+  // "20 de mayo", "30 Haziran", "20 febbraio", "2nd of June"), a span of
+  // days before it ("21-24 Haziran") as one value, and the
   // English month before its day ("March 15", "November 9th"); not before
   // a year written apart (the spelled date's), nor "may" and "march" in
   // small letters, which are English verbs. The handler (date_no_year_spelled)
@@ -598,7 +600,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
     const std::u32string ordinal = UR"~((?:st|nd|rd|th|er|º|ª)?)~";
     const std::u32string no_year_after = UR"~((?!\w)(?!\.?,?[ \t]+(?:(?:de|del|of)[ \t]+)?\d{4}(?!\d)))~";
     out.push_back({"DATE_NO_YEAR_SPELLED",
-                   UR"~((?<![\w.,/:\-€$£])(?:\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
+                   UR"~((?<![\w.,/:\-€$£])(?:(?:\d{1,2}[\-\u2013])?\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
                        ANY_MONTH_ALT_REGEX_FRAGMENT() +
                        // The short English month after the day too, as
                        // notes and mails write it ("on 11 Feb", "by Fri 6

@@ -976,6 +976,61 @@ Text generate_date(std::u32string_view value, session::Session* session) {
       }
     }
   }
+  // A span whose first day carries its own month ("01.07.–30.08.2025")
+  // stays one too: the last day's date is moved as that date alone would
+  // be, the first day and month keep their distance before it (the year
+  // before the last one's when the first month is later), written with or
+  // without their zeros as they were.
+  {
+    static const auto span = core::Regex::compile(std::u32string_view(
+        UR"~((\d{1,2})\.(\d{1,2})\.([ \t\u00A0]?[\u2013-][ \t\u00A0]?)((\d{1,2})\.(\d{1,2})\.(\d{2,4})))~"));
+    if (const auto m = span->fullmatch(shape)) {
+      const auto num = [&](int g) { return static_cast<unsigned>(std::stoi(core::to_utf8(m->str(g)))); };
+      const std::optional<Date> last = parse_date(m->str(4));
+      const Text second = generate_date(value.substr(m->start(4)), session);
+      const std::optional<Date> moved = parse_date(second);
+      if (last && moved && num(2) >= 1 && num(2) <= 12) {
+        const int last_year = static_cast<int>(last->year());
+        const Date first{year{num(2) > num(6) ? last_year - 1 : last_year}, month{num(2)}, day{num(1)}};
+        if (first.ok() && sys_days{first} <= sys_days{*last}) {
+          const Date moved_first{sys_days{*moved} - (sys_days{*last} - sys_days{first})};
+          const auto write = [](const Text& like, unsigned v) {
+            return like.size() == 2 ? two_digits(v) : core::to_u32(std::to_string(v));
+          };
+          return write(m->str(1), static_cast<unsigned>(moved_first.day())) + U"." +
+                 write(m->str(2), static_cast<unsigned>(moved_first.month())) + U"." + m->str(3) + second;
+        }
+      }
+    }
+  }
+  // A ticket's day and English month short in capitals, with or without a
+  // year of two or four digits ("21JUN", "22MAY26"), stays so, moved as a
+  // full date would be (in a leap year when it has no year).
+  {
+    static const auto airline = core::Regex::compile(std::u32string_view(
+        UR"~((\d{2})(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)(\d{4}|\d{2})?)~"));
+    static constexpr std::array<std::u32string_view, 12> kCaps = {U"JAN", U"FEB", U"MAR", U"APR", U"MAY", U"JUN",
+                                                                   U"JUL", U"AUG", U"SEP", U"OCT", U"NOV", U"DEC"};
+    if (const auto m = airline->fullmatch(shape)) {
+      unsigned mon = 0;
+      for (std::size_t i = 0; i < kCaps.size(); ++i)
+        if (m->str(2) == kCaps[i]) mon = static_cast<unsigned>(i) + 1;
+      const Text year_text = m->matched(3) ? m->str(3) : Text();
+      int y = year_text.empty() ? 2024 : std::stoi(core::to_utf8(year_text));
+      if (year_text.size() == 2) y += 2000;
+      const Date real{year{y}, month{mon}, day{static_cast<unsigned>(std::stoi(core::to_utf8(m->str(1))))}};
+      if (real.ok()) {
+        std::int64_t shift = session ? session_date_shift(*session, value) : _seeded_int(value, -180, 180, U"doff");
+        if (value.size() > shape.size()) shift += _seeded_int(value, 1, 300, U"dretry");
+        const Date moved{sys_days{real} + days{shift}};
+        Text out = two_digits(static_cast<unsigned>(moved.day())) + Text(kCaps[static_cast<unsigned>(moved.month()) - 1]);
+        const auto moved_year = static_cast<int>(moved.year());
+        if (year_text.size() == 4) out += core::to_u32(std::to_string(moved_year));
+        if (year_text.size() == 2) out += two_digits(static_cast<unsigned>(moved_year % 100));
+        return out;
+      }
+    }
+  }
   // A span of days in one month ("13.–14. September 2025", "20 y 21 de
   // junio de 2025", "01–03.07") stays a span: its last day's date is moved
   // as that date alone would be, the first day keeps its distance before
@@ -983,7 +1038,7 @@ Text generate_date(std::u32string_view value, session::Session* session) {
   // zero as it was.
   {
     static const auto span = core::Regex::compile(std::u32string_view(
-        UR"~((\d{1,2})(\.?[ \t\u00A0]?[–-][ \t\u00A0]?|\.?[ \t\u00A0]+(?:y|et|and|und|bis|al|au)[ \t\u00A0]+)(\d{1,2})(?=[.\s]).+)~"));
+        UR"~((\d{1,2})(\.?[ \t\u00A0]?[–-][ \t\u00A0]?|\.?[ \t\u00A0]+(?:y|et|and|und|bis|al|au)[ \t\u00A0]+)(\d{1,2})(?=[./\s]).+)~"));
     if (const auto m = span->fullmatch(shape)) {
       const int first = std::stoi(core::to_utf8(m->str(1)));
       const int last = std::stoi(core::to_utf8(m->str(3)));
@@ -1074,6 +1129,17 @@ Text generate_time(std::u32string_view value) {
   const std::u32string_view shape = shape_of(value);
   const auto h = static_cast<unsigned>(_seeded_int(value, 8, 18, U"hour"));
   const auto m = static_cast<unsigned>(_seeded_int(value, 0, 59, U"min"));
+  // The hour's sign after hours and minutes ("17:00 h", "18.30h", "12:00
+  // horas") stays after them, with the separator as written.
+  {
+    std::size_t last_digit = shape.size();
+    while (last_digit > 0 && !core::is_digit(shape[last_digit - 1])) --last_digit;
+    const std::u32string_view tail = shape.substr(last_digit);
+    const Text sign = core::strip(tail);
+    if (last_digit >= 4 && (sign == U"h" || sign == U"H" || sign == U"horas" || sign == U"Horas") &&
+        (shape[last_digit - 3] == U':' || shape[last_digit - 3] == U'.'))
+      return two_digits(h) + Text(1, shape[last_digit - 3]) + two_digits(m) + Text(tail);
+  }
   // The French "h" for the hours keeps its shape: "9h30" gives "14h07",
   // "18 h 05" "11 h 42", a bare "15h" an hour alone.
   const std::size_t h_at = shape.find(U'h');
