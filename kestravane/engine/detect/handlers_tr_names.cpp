@@ -136,8 +136,9 @@ bool kin_word_never_called_by(View w) {
 bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
 // A word of kinship said after a given name ("Hakan abi", "Aynur abla")
 // tells how the writer stands to the person: it stays outside the value,
-// as a role word before the name does. "Bey", "Hanım" and "Hoca" are forms
-// of address that go with the name and belong to it ("Filiz Hoca").
+// as a role word before the name does. "Bey", "Hanım", "Hoca" and "Usta"
+// (a craftsman or a driver, "Recep Usta") are forms of address that go with
+// the name and belong to it ("Filiz Hoca").
 bool honorific_outside_value(View w) {
   static const auto s = fold_set({U"abi", U"abla", U"ağabey"});
   return s.count(lexicon::fold_key(w)) != 0;
@@ -587,6 +588,10 @@ Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, Pipeline
   const View honorific = m.group(2);
   if (kept.size() == 1 && !honorific.empty() && core::is_lower_char(honorific.front()) &&
       lexicon::TR_ADJECTIVE_SURNAMES().count(lexicon::fold_key(std::get<0>(kept[0]))))
+    return m.str();
+  // "Usta" is also the noun (a master of a craft): it is a form of address
+  // only right after a listed given name ("Recep Usta", not "Kebap Usta").
+  if (lexicon::fold_key(honorific) == U"usta" && !lexicon::is_tr_first_name(std::get<0>(kept.back())))
     return m.str();
   const std::size_t from = m.start(1) + std::get<1>(kept[0]);
   const std::size_t to = honorific_outside_value(honorific) ? m.start(1) + std::get<2>(kept.back()) : m.end();

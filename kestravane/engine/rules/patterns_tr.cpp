@@ -401,9 +401,11 @@ const Text& TR_COMPANY_FORM() {
 
 const Text& TR_POST_HONORIFIC() {
   // Chat typing glues a case ending to "bey" and "hanım" ("ömer beye",
-  // "kübra hanıma"): the ending stays outside the match.
+  // "kübra hanıma"): the ending stays outside the match. "Hoca" and "Usta"
+  // count only capitalised: in small letters they are the nouns (teacher,
+  // master of a craft, "usta bir şoför").
   static const Text s =
-      U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA)(?:(?![\\w\\]])|"
+      U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA|Usta|USTA)(?:(?![\\w\\]])|"
       U"(?<=bey)(?=(?:e|i|in|le|den)(?![\\w\\]]))|(?<=hanım)(?=(?:a|ı|ın|la|dan)(?![\\w\\]])))";
   return s;
 }
