@@ -340,6 +340,15 @@ bool _tr_name_evidence(const Match& m) {
 // ---- shared decisions ----------------------------------------------------------------------
 
 namespace {
+// Whether the word ends in the high vowel of a possessive ending (ı, i, u,
+// ü), in small letters or in capitals as a heading writes it ("Saatleri",
+// "SAATLERİ").
+bool ends_in_possessive_vowel(View w) {
+  if (w.empty()) return false;
+  const char32_t last = w.back();
+  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü' || last == U'I' || last == U'İ' ||
+         last == U'U' || last == U'Ü';
+}
 // Whether the word after `at` (one blank between) is a capitalised noun
 // ending in the possessive of a compound ("Protokolü", "Caddesi"): no
 // listed name word, at least five letters, its last letter ı, i, u or ü.
@@ -350,8 +359,7 @@ bool compound_head_follows(View text, std::size_t at) {
   const View w = text.substr(at + 1, e - at - 1);
   if (w.size() < 5 || !is_capitalised(w) || core::isupper(w) || _tr_listed_name_word(w)) return false;
   if (e < text.size() && (core::is_word_char(text[e]) || lexicon::is_apostrophe(text[e]))) return false;
-  const char32_t last = w.back();
-  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+  return ends_in_possessive_vowel(w);
 }
 // Whether the first letter of the line that holds `at` is a small one
 // (chat stamps, bullets and digits before it do not count).
@@ -366,14 +374,14 @@ bool line_begins_small(View text, std::size_t at) {
 
 namespace {
 // A capitalised noun in the possessive that heads a compound ("Feneri",
-// "Evi", "Sokağı", "Müzesi"): its last letter ı, i, u or ü, no listed name
-// word, no word shaped as a surname ("Kalaycıoğlu") and no role.
+// "Evi", "Sokağı", "Müzesi", in a heading "SAATLERİ"): its last letter ı,
+// i, u or ü, no listed name word, no word shaped as a surname
+// ("Kalaycıoğlu") and no role.
 bool possessive_head(View w) {
   if (w.size() < 3 || !is_capitalised(w) || _tr_listed_name_word(w) || lexicon::tr_is_surname_shaped(w) ||
       lexicon::is_tr_role_title(w))
     return false;
-  const char32_t last = w.back();
-  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+  return ends_in_possessive_vowel(w);
 }
 // Whether `word` at `at` is a kin word of the Turkish list that other
 // languages also give as a name ("Ana", "Anne", "Baba") and a capitalised
