@@ -567,6 +567,28 @@ Text _h_tr_sayin_name(const Match& m, const PatternStep& step, PipelineContext& 
   return bind_titled(m, step, ctx, 2, 3, 4, true);
 }
 
+namespace {
+// Whether text[from, end) is a chat's contact name: in a line's speaker
+// field (only a time stamp in brackets, or nothing, before it on its line,
+// a colon after it) or after the "@" of a mention.
+bool speaker_field(View text, std::size_t from, std::size_t end) {
+  if (from > 0 && text[from - 1] == U'@') return true;
+  std::size_t a = end;
+  while (a < text.size() && (text[a] == U' ' || text[a] == U'\t')) ++a;
+  if (a >= text.size() || text[a] != U':') return false;
+  std::size_t b = from;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  if (b == 0 || text[b - 1] == U'\n') return true;
+  if (text[b - 1] != U']') return false;
+  const std::size_t open = text.rfind(U'[', b - 1);
+  if (open == View::npos) return false;
+  const std::size_t line = text.rfind(U'\n', open);
+  for (std::size_t k = (line == View::npos ? 0 : line + 1); k < open; ++k)
+    if (!core::is_space(text[k])) return false;
+  return text.find(U'\n', open) > b;
+}
+}  // namespace
+
 Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 1) || !has(m, 2)) return m.str();
   if (names_a_work_or_institution(m.subject(), m.start(1), m.end(), ctx)) return m.str();
@@ -599,10 +621,15 @@ Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, Pipeline
     return m.str();
   // "Usta" is also the noun (a master of a craft): it is a form of address
   // only right after a listed given name ("Recep Usta", not "Kebap Usta").
-  if (lexicon::fold_key(honorific) == U"usta" && !lexicon::is_tr_first_name(std::get<0>(kept.back())))
-    return m.str();
+  const bool usta = lexicon::fold_key(honorific) == U"usta";
+  if (usta && !lexicon::is_tr_first_name(std::get<0>(kept.back()))) return m.str();
   const std::size_t from = m.start(1) + std::get<1>(kept[0]);
-  const std::size_t to = honorific_outside_value(honorific) ? m.start(1) + std::get<2>(kept.back()) : m.end();
+  // A chat's speaker field or mention ("[08:03] Kemal Usta: ...", "@Kemal
+  // Usta") shows the contact as the phone saved it, the given name and a
+  // note of the trade: the trade stays outside the value there, as "abi"
+  // does.
+  const bool outside = honorific_outside_value(honorific) || (usta && speaker_field(m.subject(), from, m.end()));
+  const std::size_t to = outside ? m.start(1) + std::get<2>(kept.back()) : m.end();
   return replace_span(m, from, to, step, ctx, run_confidence(kept), from);
 }
 
