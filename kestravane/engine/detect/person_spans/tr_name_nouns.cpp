@@ -67,6 +67,35 @@ bool place_head(View word) {
   return words.count(lexicon::fold_key(word)) != 0;
 }
 
+// Nouns of a dwelling or a business whose place a sentence gives next
+// ("Daire Cihangir'de", "Otelimiz Kaleiçi'nde"), with the possessive of
+// the one who offers it.
+bool premises_word(View word) {
+  static const lexicon::WordSet words = [] {
+    lexicon::WordSet s;
+    for (View w : {U"daire", U"dairemiz", U"ev", U"evimiz", U"otel", U"otelimiz", U"pansiyon", U"pansiyonumuz",
+                   U"apart", U"villa", U"villamız", U"tesis", U"tesisimiz", U"ofis", U"ofisimiz", U"büro", U"büromuz",
+                   U"dükkan", U"dükkanımız", U"mağaza", U"mağazamız", U"şube", U"şubemiz", U"konut", U"kamp",
+                   U"kampımız"})
+      s.insert(lexicon::fold_key(w));
+    return s;
+  }();
+  return words.count(lexicon::fold_key(word)) != 0;
+}
+
+// Whether `ending` (after the apostrophe) is the locative ("de", "da",
+// "te", "ta", after a possessive "nde", "nda"), also with the copula
+// ("dedir", "dadır").
+bool locative(View ending) {
+  static const lexicon::WordSet endings = [] {
+    lexicon::WordSet s;
+    for (View w : {U"de", U"da", U"te", U"ta", U"nde", U"nda", U"dedir", U"dadır", U"tedir", U"tadır"})
+      s.insert(lexicon::fold_key(w));
+    return s;
+  }();
+  return endings.count(lexicon::fold_key(ending)) != 0;
+}
+
 bool all_small(View w) {
   if (w.empty()) return false;
   for (char32_t c : w)
@@ -90,6 +119,14 @@ bool tr_name_reads_as_noun(View text, std::size_t start) {
   const std::size_t end = word_end(text, start);
   if (end == start || !core::is_upper_char(text[start])) return false;
   const View word = text.substr(start, end - start);
+  // "Daire Cihangir'de": a dwelling or a business and the place it is in,
+  // a name with the locative after a noun of premises.
+  if (const std::size_t apo = word.find_first_of(U"'’"); apo != View::npos && locative(word.substr(apo + 1)) &&
+                                                         start >= 2 && text[start - 1] == U' ') {
+    std::size_t b = start - 1;
+    while (b > 0 && core::is_alpha(text[b - 1])) --b;
+    if (premises_word(text.substr(b, start - 1 - b))) return true;
+  }
   if (end >= text.size() || text[end] != U' ') return false;
   const std::size_t next = end + 1;
   const std::size_t next_end = word_end(text, next);

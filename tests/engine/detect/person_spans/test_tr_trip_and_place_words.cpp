@@ -68,5 +68,18 @@ TEST(TurkishTripAndPlaceWords, GivenNamesBeforeAPlaceHead) {
   for (const auto& r : rows) check_trip_place(r);
 }
 
+// A dwelling or a business and a name with the locative after it give the
+// quarter it is in; the same name with the locative elsewhere, or after the
+// apostrophe of another case, stays a person.
+TEST(TurkishTripAndPlaceWords, PremisesInAQuarter) {
+  const TripPlaceRow rows[] = {
+      {U"Merhaba, hoş geldiniz. Daire Cihangir'de, giriş kat.", {}, {U"Cihangir"}, true},
+      {U"Otelimiz Kaleiçi'nde, limana beş dakika.", {}, {}, true},
+      {U"Anahtar Cihangir'de kaldı, akşam getirir.", {U"Cihangir"}, {}, false},
+      {U"Daire Cihangir'in, kirayı ona ödeyin.", {U"Cihangir"}, {}, false},
+  };
+  for (const auto& r : rows) check_trip_place(r);
+}
+
 }  // namespace tr_trip_place_tests
 }  // namespace kestravane::engine
