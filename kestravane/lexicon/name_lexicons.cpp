@@ -325,7 +325,7 @@ const WordSet& TR_NAME_EVIDENCE_PRE_WORDS() {
 }
 const WordSet& TR_POST_HONORIFICS() {
   static const WordSet s =
-      folded(list_of({U"Bey", U"Hanım", U"Beyefendi", U"Hanımefendi", U"Abi", U"Abla", U"Hoca"}));
+      folded(list_of({U"Bey", U"Hanım", U"Beyefendi", U"Hanımefendi", U"Abi", U"Abla", U"Hoca", U"Usta"}));
   return s;
 }
 const WordSet& ROLE_TITLE_WORDS_TR() {

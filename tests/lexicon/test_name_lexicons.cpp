@@ -33,7 +33,7 @@ TEST_F(NameLexicons, FixedListSizes) {
   EXPECT_EQ(AMBIGUOUS_SURNAMES_TIER_A().size(), 25u);
   EXPECT_EQ(TR_GLOBAL_AMBIGUOUS_NAMES().size(), 22u);
   EXPECT_EQ(TR_NAME_EVIDENCE_PRE_WORDS().size(), 36u);
-  EXPECT_EQ(TR_POST_HONORIFICS().size(), 7u);
+  EXPECT_EQ(TR_POST_HONORIFICS().size(), 8u);
   EXPECT_EQ(TR_ROLE_TAILS().size(), 15u);
   EXPECT_EQ(TR_ADJECTIVE_SURNAMES().size(), 8u);
   EXPECT_EQ(TR_RUN_ENDINGS_LONG().size(), 27u);
@@ -55,7 +55,7 @@ TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
   EXPECT_LE(FIRST_NAMES().size(), 7300u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
   EXPECT_EQ(FIRST_NAMES_TR().size(), 883u);
-  EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 175u);
+  EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 176u);
   EXPECT_EQ(TR_ALL_FIRST_NAMES().size(), 1058u);  // the two lists share no key
   EXPECT_EQ(FEMALE_FIRST_NAMES_TR().size(), 516u);
   EXPECT_GE(ROLE_TITLE_WORDS_TR().size(), 125u);

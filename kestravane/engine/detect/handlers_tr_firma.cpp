@@ -10,6 +10,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/handlers_titled.h"
 #include "kestravane/engine/detect/handlers_tr_names.h"
+#include "kestravane/engine/detect/talk_names/tr_diminutive.h"
 #include "kestravane/engine/detect/talk_names/tr_name_lists.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
@@ -281,7 +282,22 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
   Text stem, ending;
   const std::size_t after = m.end(1);
   const bool apostrophe = after < text.size() && lexicon::is_apostrophe(text[after]);
-  if (apostrophe) {
+  // A given name with the diminutive of endearment glued on ("ahmetcim",
+  // "cemcim", "Ayşeciğim") addresses that person in any text, in small
+  // letters too: the ending is no case a noun would take. A given name
+  // that is also an everyday word counts only when the case already
+  // knows it as a name.
+  if (!apostrophe && (after >= text.size() || !core::is_alpha(text[after]))) {
+    if (const auto cut = talk_names::tr_diminutive_stem(word)) {
+      const View candidate = word.substr(0, *cut);
+      if (lexicon::is_tr_first_name(candidate) && !lexicon::is_tr_stopword(candidate) &&
+          (!lexicon::is_tr_ambiguous_first_name(candidate) || known.count(lexicon::fold_key(candidate)))) {
+        stem = Text(candidate);
+        ending = U"'" + Text(word.substr(*cut));
+      }
+    }
+  }
+  if (stem.empty() && apostrophe) {
     // Only a plural before the apostrophe: Ayşeler'in.
     std::size_t j = after + 1;
     while (j < text.size() && core::is_alpha(text[j])) ++j;
@@ -298,7 +314,7 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
       break;
     }
     if (stem.empty()) return m.str();
-  } else {
+  } else if (stem.empty()) {
     const auto pick = _tr_noapo_pick(word, known);
     if (!pick) return m.str();
     // Chat typing in small letters ("serkana söyle", "zeynepten haber"):

@@ -136,8 +136,9 @@ bool kin_word_never_called_by(View w) {
 bool is_post_honorific(View w) { return lexicon::TR_POST_HONORIFICS().count(lexicon::fold_key(w)) != 0; }
 // A word of kinship said after a given name ("Hakan abi", "Aynur abla")
 // tells how the writer stands to the person: it stays outside the value,
-// as a role word before the name does. "Bey", "Hanım" and "Hoca" are forms
-// of address that go with the name and belong to it ("Filiz Hoca").
+// as a role word before the name does. "Bey", "Hanım", "Hoca" and "Usta"
+// (a craftsman or a driver, "Recep Usta") are forms of address that go with
+// the name and belong to it ("Filiz Hoca").
 bool honorific_outside_value(View w) {
   static const auto s = fold_set({U"abi", U"abla", U"ağabey"});
   return s.count(lexicon::fold_key(w)) != 0;
@@ -339,6 +340,15 @@ bool _tr_name_evidence(const Match& m) {
 // ---- shared decisions ----------------------------------------------------------------------
 
 namespace {
+// Whether the word ends in the high vowel of a possessive ending (ı, i, u,
+// ü), in small letters or in capitals as a heading writes it ("Saatleri",
+// "SAATLERİ").
+bool ends_in_possessive_vowel(View w) {
+  if (w.empty()) return false;
+  const char32_t last = w.back();
+  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü' || last == U'I' || last == U'İ' ||
+         last == U'U' || last == U'Ü';
+}
 // Whether the word after `at` (one blank between) is a capitalised noun
 // ending in the possessive of a compound ("Protokolü", "Caddesi"): no
 // listed name word, at least five letters, its last letter ı, i, u or ü.
@@ -349,8 +359,7 @@ bool compound_head_follows(View text, std::size_t at) {
   const View w = text.substr(at + 1, e - at - 1);
   if (w.size() < 5 || !is_capitalised(w) || core::isupper(w) || _tr_listed_name_word(w)) return false;
   if (e < text.size() && (core::is_word_char(text[e]) || lexicon::is_apostrophe(text[e]))) return false;
-  const char32_t last = w.back();
-  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+  return ends_in_possessive_vowel(w);
 }
 // Whether the first letter of the line that holds `at` is a small one
 // (chat stamps, bullets and digits before it do not count).
@@ -365,14 +374,14 @@ bool line_begins_small(View text, std::size_t at) {
 
 namespace {
 // A capitalised noun in the possessive that heads a compound ("Feneri",
-// "Evi", "Sokağı", "Müzesi"): its last letter ı, i, u or ü, no listed name
-// word, no word shaped as a surname ("Kalaycıoğlu") and no role.
+// "Evi", "Sokağı", "Müzesi", in a heading "SAATLERİ"): its last letter ı,
+// i, u or ü, no listed name word, no word shaped as a surname
+// ("Kalaycıoğlu") and no role.
 bool possessive_head(View w) {
   if (w.size() < 3 || !is_capitalised(w) || _tr_listed_name_word(w) || lexicon::tr_is_surname_shaped(w) ||
       lexicon::is_tr_role_title(w))
     return false;
-  const char32_t last = w.back();
-  return last == U'ı' || last == U'i' || last == U'u' || last == U'ü';
+  return ends_in_possessive_vowel(w);
 }
 // Whether `word` at `at` is a kin word of the Turkish list that other
 // languages also give as a name ("Ana", "Anne", "Baba") and a capitalised
@@ -558,6 +567,28 @@ Text _h_tr_sayin_name(const Match& m, const PatternStep& step, PipelineContext& 
   return bind_titled(m, step, ctx, 2, 3, 4, true);
 }
 
+namespace {
+// Whether text[from, end) is a chat's contact name: in a line's speaker
+// field (only a time stamp in brackets, or nothing, before it on its line,
+// a colon after it) or after the "@" of a mention.
+bool speaker_field(View text, std::size_t from, std::size_t end) {
+  if (from > 0 && text[from - 1] == U'@') return true;
+  std::size_t a = end;
+  while (a < text.size() && (text[a] == U' ' || text[a] == U'\t')) ++a;
+  if (a >= text.size() || text[a] != U':') return false;
+  std::size_t b = from;
+  while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
+  if (b == 0 || text[b - 1] == U'\n') return true;
+  if (text[b - 1] != U']') return false;
+  const std::size_t open = text.rfind(U'[', b - 1);
+  if (open == View::npos) return false;
+  const std::size_t line = text.rfind(U'\n', open);
+  for (std::size_t k = (line == View::npos ? 0 : line + 1); k < open; ++k)
+    if (!core::is_space(text[k])) return false;
+  return text.find(U'\n', open) > b;
+}
+}  // namespace
+
 Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   if (!_tr_active() || !has(m, 1) || !has(m, 2)) return m.str();
   if (names_a_work_or_institution(m.subject(), m.start(1), m.end(), ctx)) return m.str();
@@ -588,8 +619,17 @@ Text _h_tr_name_honorific_post(const Match& m, const PatternStep& step, Pipeline
   if (kept.size() == 1 && !honorific.empty() && core::is_lower_char(honorific.front()) &&
       lexicon::TR_ADJECTIVE_SURNAMES().count(lexicon::fold_key(std::get<0>(kept[0]))))
     return m.str();
+  // "Usta" is also the noun (a master of a craft): it is a form of address
+  // only right after a listed given name ("Recep Usta", not "Kebap Usta").
+  const bool usta = lexicon::fold_key(honorific) == U"usta";
+  if (usta && !lexicon::is_tr_first_name(std::get<0>(kept.back()))) return m.str();
   const std::size_t from = m.start(1) + std::get<1>(kept[0]);
-  const std::size_t to = honorific_outside_value(honorific) ? m.start(1) + std::get<2>(kept.back()) : m.end();
+  // A chat's speaker field or mention ("[08:03] Kemal Usta: ...", "@Kemal
+  // Usta") shows the contact as the phone saved it, the given name and a
+  // note of the trade: the trade stays outside the value there, as "abi"
+  // does.
+  const bool outside = honorific_outside_value(honorific) || (usta && speaker_field(m.subject(), from, m.end()));
+  const std::size_t to = outside ? m.start(1) + std::get<2>(kept.back()) : m.end();
   return replace_span(m, from, to, step, ctx, run_confidence(kept), from);
 }
 

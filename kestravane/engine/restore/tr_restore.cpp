@@ -546,7 +546,9 @@ Text with_ending(const Text& body, const Last& r, std::optional<char32_t> token_
   if (r.mode == Form::apo && !r.parsed) {
     add_note(findings, "suffix_unknown", r.run, start);
     const Text plural = r.plural_before.empty() ? Text() : lexicon::plural_for(base);
-    return body + plural + Text(1, apo) + r.run;
+    // An ending no case reads (the diminutive of "ahmetcim") goes back as
+    // written; glued on where the real name stood with it glued on.
+    return body + plural + (glued ? Text() : Text(1, apo)) + r.run;
   }
   if (!turkish_letters_only(base)) add_note(findings, "foreign_real_stem", base, start);
   const lexicon::Parsed p = r.parsed.value_or(lexicon::Parsed{});

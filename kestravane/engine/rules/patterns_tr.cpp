@@ -401,9 +401,11 @@ const Text& TR_COMPANY_FORM() {
 
 const Text& TR_POST_HONORIFIC() {
   // Chat typing glues a case ending to "bey" and "hanım" ("ömer beye",
-  // "kübra hanıma"): the ending stays outside the match.
+  // "kübra hanıma"): the ending stays outside the match. "Hoca" and "Usta"
+  // count only capitalised: in small letters they are the nouns (teacher,
+  // master of a craft, "usta bir şoför").
   static const Text s =
-      U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA)(?:(?![\\w\\]])|"
+      U"(?:(?i:Beyefendi|Hanımefendi|Hanım|Abla|Bey|Abi)|Hoca|HOCA|Usta|USTA)(?:(?![\\w\\]])|"
       U"(?<=bey)(?=(?:e|i|in|le|den)(?![\\w\\]]))|(?<=hanım)(?=(?:a|ı|ın|la|dan)(?![\\w\\]])))";
   return s;
 }
@@ -449,17 +451,21 @@ std::vector<PatternSource> tr_pattern_sources() {
   // and the numbers an authority names by their label and "no"/"numarası":
   // an assessment slip, an application, a report, a workplace's social
   // insurance register (digit groups in blanks), a document, a receipt, a
-  // record, and an e-notification address. The value holds six digits or
-  // more; "Sayı" needs its colon ("sayılı" is a word of prose).
+  // record, a fine's record or violation notice ("Tutanak No", "İhlal No",
+  // "Ceza Tutanağı No"), and an e-notification address. The value holds six
+  // digits or more, after the issuing office's letter code and a hyphen
+  // where it has one ("ANK-2025-10-338812"); "Sayı" needs its colon
+  // ("sayılı" is a word of prose).
   out.push_back({"TR_SAYI_LABELED",
                  U"(?<!\\w)(?:Sayı|SAYI|Sayi)[ \\t]*:[ \\t]*((?=[A-Z0-9.\\-/\\[\\]]*(?:\\d[.\\-/\\[\\]]?){6})"
                  U"[A-Z0-9][A-Z0-9.\\-/\\[\\]]{4,48}[0-9\\]])(?![\\w.\\-/\\[\\]])"});
   out.push_back({"TR_REF_LABELED",
                  U"(?<!\\w)(?:(?:" + _tr_alts({U"tahakkuk fişi", U"tahakkuk", U"başvuru", U"rapor", U"işyeri sicil", U"İşyeri sicil",
                                               U"evrak", U"belge", U"makbuz", U"tutanak", U"Tahakkuk fişi", U"Tahakkuk",
-                                              U"Başvuru", U"Rapor", U"Evrak", U"Belge", U"Makbuz", U"Tutanak"}) +
+                                              U"Başvuru", U"Rapor", U"Evrak", U"Belge", U"Makbuz", U"Tutanak",
+                                              U"tutanağı", U"Tutanağı", U"ihlal", U"İhlal", U"ceza", U"Ceza"}) +
                      U")[ \\t]+(?:numarası|numarasi|numara|no|No|NO)\\.?|UETS[ \\t]+(?:[Aa]dresi|ADRESİ))[ \\t]*[:.]?[ \\t]*"
-                     U"((?=(?:\\d[ \\-/]?){6})\\d+(?:[ \\-/]\\d+)*)(?![\\w/\\-]|[.,]\\d)"});
+                     U"((?:[A-Z]{2,4}-)?(?=(?:\\d[ \\-/]?){6})\\d+(?:[ \\-/]\\d+)*)(?![\\w/\\-]|[.,]\\d)"});
   // The sixteen digits hold the firm's tax number: after "Mersis" alone too,
   // or the tax number found beside it would go out inside them.
   out.push_back({"TR_MERSIS",

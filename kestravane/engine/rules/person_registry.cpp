@@ -208,7 +208,8 @@ bool is_post_nominal(std::u32string_view word) {
 }
 
 const std::vector<Text>& TR_POST_TITLES() {
-  static const std::vector<Text> list = {U"Bey", U"Hanım", U"Beyefendi", U"Hanımefendi", U"Abi", U"Abla", U"Hoca"};
+  static const std::vector<Text> list = {U"Bey", U"Hanım", U"Beyefendi", U"Hanımefendi", U"Abi", U"Abla", U"Hoca",
+                                         U"Usta"};
   return list;
 }
 

@@ -244,6 +244,10 @@ TEST(EsTrRecordClasses, AuthorityReferencesInTheHeadOfAPaper) {
        "AZ"},
       {"TR", U"Alıcı: Gülten Akbıyık\nUETS Adresi: 55012-33018-90017\nGönderen: İcra Dairesi", U"55012-33018-90017", "AZ"},
       {"TR", U"Rapor No: 2024/3317   Rapor Tarihi: 02.01.2025\nAdı Soyadı: Gülten Akbıyık", U"2024/3317", "AZ"},
+      {"TR", U"Plaka: 34 KLM 702\nTutanak No: IST-2024-03-551207\nAraç sahibi: Gülten Akbıyık", U"IST-2024-03-551207",
+       "AZ"},
+      {"TR", U"İhlal No: KGM-24110908150077\nAraç sahibi: Gülten Akbıyık", U"KGM-24110908150077", "AZ"},
+      {"TR", U"Ceza Tutanağı No: 7730 118245\nSürücü: Gülten Akbıyık", U"7730 118245", "AZ"},
       {"TR", U"KADIKÖY 3. NOTERLİĞİ — Yevmiye No: 07713\nKeşideci: Gülten Akbıyık", U"07713", "URNR"},
   };
   for (const auto& r : rows) check(r);
@@ -253,6 +257,7 @@ TEST(EsTrRecordClasses, AuthorityReferencesInTheHeadOfAPaper) {
       {"ES", U"El concepto de la transferencia fue el alquiler. Sr. D. Ignacio Lumbreras", U"alquiler", "AZ"},
       {"TR", U"6183 sayılı Kanun uyarınca Gülten Akbıyık hakkında işlem yapılmıştır.", U"6183", "AZ"},
       {"TR", U"Rapor No: 12\nAdı Soyadı: Gülten Akbıyık", U"12", "AZ"},
+      {"TR", U"İhlal No: AB-1204\nSürücü: Gülten Akbıyık", U"AB-1204", "AZ"},
   };
   // Other rows may take the value (a date as a date): never as a reference.
   for (const auto& r : kept) {

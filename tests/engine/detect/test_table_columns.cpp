@@ -68,6 +68,13 @@ TEST(TableColumns, CellsOfAPersonTableTakeTheirHeadersKind) {
        U"Anna Becker\t1 J.\t31.000 €\n",
        {{U"Frau Kessler", "P"}, {U"Dragoslav Vukićević", "P"}, {U"41.500 €", "B"}},
        {}},
+      // A fleet list names its persons as drivers, a transfer list as
+      // passengers: the staff numbers beside them are theirs.
+      {"TR",
+       U"Araç zimmet listesi\nPlaka\tAraç\tSürücü\tPersonel No\tKM\n06 ABC 214\tFiat Egea\tSelin Kocabaş\tPRS-2231\t48.310\n"
+       U"06 ABC 377\tRenault Clio\tOnur Yazıcıoğlu\tPRS-2294\t12.904\n",
+       {{U"Selin Kocabaş", "P"}, {U"PRS-2231", "PERSNR"}, {U"Onur Yazıcıoğlu", "P"}, {U"PRS-2294", "PERSNR"}},
+       {U"48.310"}},
   };
   for (const auto& c : cases) check(c);
 }
@@ -122,6 +129,11 @@ TEST(TableColumns, TablesWithoutPeopleStay) {
        {},
        {}},
       {"FR", U"| rang | club | pts |\n|---|---|---|\n| 1 | Stade Rennais | 29 |\n| 2 | FC Nantes | 25 |\n", {}, {}},
+      {"TR",
+       U"Kalkış\tVarış\tAraç Tipi\tMola\tFiyat\n06:30\t12:15\t2+1 Travego\tBolu Dağı\t850 TL\n"
+       U"09:00\t14:45\t2+1 Tourismo\tDüzce\t900 TL\n",
+       {},
+       {}},
       {"GB",
        U"Age\tDose\tHow often\n2–4 years\t7.5 ml\tup to 4 times in 24 hours\n"
        U"6–8 years\t5 ml\tup to 4 times in 24 hours\n",

@@ -37,7 +37,7 @@ TEST_F(PersonRegistry, TitleListsHaveTheirSizesAndNoRepeats) {
   EXPECT_EQ(TITLE_WORDS().size(), 87u);
   EXPECT_EQ(ACADEMIC_SUFFIXES_MIXED().size(), 11u);  // with iur. and vet.
   EXPECT_EQ(TITLE_WORDS_TR().size(), 14u);
-  EXPECT_EQ(TR_POST_TITLES().size(), 7u);
+  EXPECT_EQ(TR_POST_TITLES().size(), 8u);
   for (const auto* list : {&TITLE_WORDS(), &TITLE_WORDS_TR(), &TR_POST_TITLES()}) {
     std::set<std::u32string> seen;
     for (const auto& w : *list) EXPECT_TRUE(seen.insert(w).second) << u8(w);

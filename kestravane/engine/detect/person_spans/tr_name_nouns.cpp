@@ -51,6 +51,51 @@ bool building_word(View word) {
   return words.count(lexicon::fold_key(word)) != 0;
 }
 
+// Heads of a place named after a person or a saint: a street, a square or a
+// quarter, often shortened ("Mustafa Kemal Cad.", "Recep Peker Sk.", "Hacı
+// Bayram Mah."), and a sight ("Meryem Ana Evi", "Yunus Emre Türbesi").
+bool place_head(View word) {
+  static const lexicon::WordSet words = [] {
+    lexicon::WordSet s;
+    for (View w : {U"caddesi", U"cadde", U"cad", U"cd", U"sokak", U"sokağı", U"sok", U"sk", U"bulvarı", U"bulvar",
+                   U"blv", U"bulv", U"mahallesi", U"mah", U"mh", U"meydanı", U"evi", U"camii", U"türbesi",
+                   U"köprüsü", U"parkı", U"çarşısı", U"çeşmesi", U"köşkü", U"konağı", U"müzesi", U"anıtı",
+                   U"kulesi", U"limanı", U"iskelesi", U"istasyonu", U"havalimanı", U"havaalanı"})
+      s.insert(lexicon::fold_key(w));
+    return s;
+  }();
+  return words.count(lexicon::fold_key(word)) != 0;
+}
+
+// Nouns of a dwelling or a business whose place a sentence gives next
+// ("Daire Cihangir'de", "Otelimiz Kaleiçi'nde"), with the possessive of
+// the one who offers it.
+bool premises_word(View word) {
+  static const lexicon::WordSet words = [] {
+    lexicon::WordSet s;
+    for (View w : {U"daire", U"dairemiz", U"ev", U"evimiz", U"otel", U"otelimiz", U"pansiyon", U"pansiyonumuz",
+                   U"apart", U"villa", U"villamız", U"tesis", U"tesisimiz", U"ofis", U"ofisimiz", U"büro", U"büromuz",
+                   U"dükkan", U"dükkanımız", U"mağaza", U"mağazamız", U"şube", U"şubemiz", U"konut", U"kamp",
+                   U"kampımız"})
+      s.insert(lexicon::fold_key(w));
+    return s;
+  }();
+  return words.count(lexicon::fold_key(word)) != 0;
+}
+
+// Whether `ending` (after the apostrophe) is the locative ("de", "da",
+// "te", "ta", after a possessive "nde", "nda"), also with the copula
+// ("dedir", "dadır").
+bool locative(View ending) {
+  static const lexicon::WordSet endings = [] {
+    lexicon::WordSet s;
+    for (View w : {U"de", U"da", U"te", U"ta", U"nde", U"nda", U"dedir", U"dadır", U"tedir", U"tadır"})
+      s.insert(lexicon::fold_key(w));
+    return s;
+  }();
+  return endings.count(lexicon::fold_key(ending)) != 0;
+}
+
 bool all_small(View w) {
   if (w.empty()) return false;
   for (char32_t c : w)
@@ -74,6 +119,14 @@ bool tr_name_reads_as_noun(View text, std::size_t start) {
   const std::size_t end = word_end(text, start);
   if (end == start || !core::is_upper_char(text[start])) return false;
   const View word = text.substr(start, end - start);
+  // "Daire Cihangir'de": a dwelling or a business and the place it is in,
+  // a name with the locative after a noun of premises.
+  if (const std::size_t apo = word.find_first_of(U"'’"); apo != View::npos && locative(word.substr(apo + 1)) &&
+                                                         start >= 2 && text[start - 1] == U' ') {
+    std::size_t b = start - 1;
+    while (b > 0 && core::is_alpha(text[b - 1])) --b;
+    if (premises_word(text.substr(b, start - 1 - b))) return true;
+  }
   if (end >= text.size() || text[end] != U' ') return false;
   const std::size_t next = end + 1;
   const std::size_t next_end = word_end(text, next);
@@ -81,6 +134,18 @@ bool tr_name_reads_as_noun(View text, std::size_t start) {
   const View after = text.substr(next, next_end - next);
   // "Çamlık Apartmanı", "Gül Apt.": the building's name.
   if (core::is_upper_char(after.front()) && building_word(after)) return true;
+  // "Mustafa Kemal Cad.", "Meryem Ana Evi": up to two more capitalised
+  // words and the head of a street, a quarter or a sight name the place.
+  {
+    std::size_t from = next;
+    for (int n = 0; n < 3; ++n) {
+      const std::size_t to = word_end(text, from);
+      if (to == from || !core::is_upper_char(text[from])) break;
+      if (place_head(text.substr(from, to - from))) return true;
+      if (to >= text.size() || text[to] != U' ') break;
+      from = to + 1;
+    }
+  }
   const Text key = lexicon::fold_key(word);
   const bool noun_name = lexicon::TR_ABSTRACT_NAME_WORDS().count(key) != 0 || lexicon::is_tr_ambiguous_first_name(word);
   if (!noun_name) return false;
