@@ -56,7 +56,10 @@ const std::vector<HeaderWords>& header_words() {
         U"schuldner", U"gläubiger", U"nom de famille", U"nom d'usage",
         U"prénoms", U"résident", U"assuré", U"assurée", U"débiteur", U"nombres",
         U"titular", U"deudor", U"asegurado", U"residente", U"cari", U"cari adı", U"cari unvan",
-        U"müşteri adı", U"hasta adı", U"personel adı", U"çalışan adı", U"sigortalı", U"borçlu"}},
+        U"müşteri adı", U"hasta adı", U"personel adı", U"çalışan adı", U"sigortalı", U"borçlu",
+        // the driver of a fleet list's vehicle and the participant of a trip's list
+        U"fahrer", U"fahrerin", U"driver", U"conducteur", U"conductrice", U"conductor", U"conductora",
+        U"sürücü", U"surucu", U"şoför", U"sofor", U"participant", U"participante", U"katılımcı", U"katilimci"}},
       {Kind::birth_date,
        {U"fecha nacimiento", U"fec nac", U"f nac", U"fecha nac", U"dogum tarihi", U"dogum tarih", U"dogum", U"birth dt", U"birth", U"birthday", U"geb datum", U"gebdatum", U"geburts datum", U"date naissance", U"dt naissance", U"naiss", U"geboren am", U"doğum tarih", U"geb.-datum", U"geb-datum", U"geb. datum", U"geburtsdatum", U"geboren", U"geb.", U"dob", U"d.o.b.",
         U"date of birth", U"birth date", U"birthdate", U"né le", U"née le", U"né(e) le", U"date de naissance",
