@@ -60,19 +60,18 @@ void add_de_patterns(std::vector<PatternSource>& out) {
   // by a hyphen or in brackets ("Reisepass-Nr.: ...", "Kopie des
   // Reisepasses (Nr. ...)", "Führerschein-Nr.: ...", the short "FS-Nr.
   // ..."); a foreign passport's series letters may stand apart from its
-  // digits ("FE 481922"). A passport's word of any of the five languages
-  // that opens a form's field or fills a table's cell ("Pasaporte:
-  // 563017284", "| Pasaporte| CB118047") labels the number after it in
-  // capitals and digits. A licence's number holds a digit, so a word after
-  // the label ("Führerschein vorhanden") is none.
+  // digits after "Nr." ("FE 481922"). A passport's word of any of the five
+  // languages that fills a table's cell ("| Pasaporte| CB118047") labels the
+  // number in the next cell, in capitals and digits. A licence's number
+  // holds a digit, so a word after the label ("Führerschein vorhanden") is
+  // none.
   out.push_back({"REISEPASS",
                  U"(?:Reisepass(?:es)?(?:[ \\t]*\\((?=Nr)|-|[ \\t]*)(?:Nr\\.?|nummer)|Reisepass|Passnummer|Pass[\\-\\s]?Nr\\.?|"
                  U"Passport(?:[\\-\\s]?No\\.?)?|"
-                 U"(?<![^\\n|])[ \\t]*(?:Pasaporte|Passeport|Pasaport|Passport|Reisepass)"
-                 U"(?:[ \\t]+(?:n[°º]\\.?|no\\.?|nr\\.?|number|num(?:é|e)ro|n(?:ú|u)mero|numarası))?[ \\t]*[:|](?=[ \\t]*[A-Z0-9]*\\d))" +
+                 U"(?<=\\|)[ \\t]*(?:Pasaporte|Passeport|Pasaport|Passport|Reisepass)[ \\t]*\\|(?=[ \\t]*[A-Z0-9]*\\d))" +
                      LS +
-                     U"([CFGHJKLMNPRTVWXYZ0-9]{9}|(?-i:[A-Z]{1,2}) \\d{6,8}(?![\\w\\-/])|"
-                     U"(?-i:(?=[A-Z]*\\d)[A-Z0-9]{7,10})(?![\\w\\-/]))",
+                     U"([CFGHJKLMNPRTVWXYZ0-9]{9}|(?<=Nr\\.[ \\t]|Nr\\.:[ \\t]|Nr:[ \\t]|Nr[ \\t])(?-i:[A-Z]{1,2}) \\d{6,8}(?![\\w\\-/])|"
+                     U"(?<=\\|[ \\t]|\\|[ \\t]{2}|\\|[ \\t]{3})(?-i:(?=[A-Z]*\\d)[A-Z0-9]{7,10})(?![\\w\\-/]))",
                  RE_IGNORECASE});
   out.push_back({"FUEHRERSCHEIN",
                  U"(?:F(?:ü|u)hrerschein(?:nummer|[\\-\\s]?Nr\\.?)?|FS-Nr\\.?|Fahrerlaubnis(?:nummer)?)" + LS +

@@ -151,9 +151,10 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   // der Box links neben der Haustür, Code 7319", "la boîte à clés est à
   // droite de la porte, code : 4719", "le portail s'ouvre avec le code
   // 2580#", "Caja de llaves junto al buzón, código: 0731"), or a key box
-  // "with" its digits ("die Schlüsselbox geht mit 7712 nicht auf"); a post,
-  // zip, promotion or booking code is none. Group 1 the code, which holds a
-  // digit.
+  // "with" its digits ("die Schlüsselbox geht mit 7712 nicht auf"). That
+  // bare "code" opens its clause or follows its article: a post, promotion
+  // or project code ("the portal (project code ...)") is none. Group 1 the
+  // code, which holds a digit.
   {
     const std::u32string key_box =
         UR"~((?:Schlüssel(?:box|kasten|tresor|safe)|key[ \t]*(?:box|safe)|keysafe|lock[ \t]*box|)~"
@@ -170,7 +171,7 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
                    UR"~(code[ \t]+(?:du[ \t]+|de[ \t]+la[ \t]+|de[ \t]+l['’])?(?:porte|portail|garage|immeuble|interphone|entr(?:é|e)e)|code[ \t]+d['’](?:entr(?:é|e)e|immeuble)|)~"
                    UR"~(c(?:ó|o)digo[ \t]+(?:del[ \t]+|de[ \t]+la[ \t]+)?(?:portal|puerta|garaje|caja(?:[ \t]+de[ \t]+llaves)?)|kapı[ \t]+kodu|)~"
                    // the bare code after what it opens, in the same sentence
-                   UR"~((?:)~" + opened + UR"~()(?![\w])[^\n.!?]{0,60}?(?<![\w])(?<!post |zip |postal |promo |booking |voucher |discount |QR )(?:code|c(?:ó|o)digo|kodu|PIN)(?![\w\-])|)~"
+                   UR"~((?:)~" + opened + UR"~()(?![\w])[^\n.!?]{0,60}?(?:(?<=[,;:(–])|(?<=[,;:(–][ \t])|(?<![\w])(?<=\ble[ \t]|\bel[ \t]|\bthe[ \t]|\bder[ \t]|\bden[ \t]|\bdem[ \t]|\bdie[ \t]|\bmit[ \t]|\bwith[ \t]|\bavec[ \t]|\bcon[ \t]|\bdu[ \t]|\bal[ \t]|\bdel[ \t]))(?:code|c(?:ó|o)digo|PIN)(?![\w\-])|)~"
                    // a key box "with" its digits
                    + key_box + UR"~((?![\w])[^\n.!?\d]{0,40}?(?<![\w])(?:mit|with|avec|con)(?=[ \t]+\d)))~"
                    UR"~((?:[ \t]+(?i:still|now|is|ist|lautet|jetzt|noch|immer|est|es|değişti|degisti|yeni)){0,3}[ \t]*:?[ \t]*)~"

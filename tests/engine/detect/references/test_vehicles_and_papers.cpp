@@ -32,6 +32,10 @@ TEST(VehiclesAndPapers, PlatesAfterTheVehicleWord) {
       {"ES", U"me ha llegado una multa a tu coche del radar de la AP-7 en Girona, del día 6", U"", ""},
       {"DE", U"Mit dem Auto über die A 8 und die B 27 nach Füssen.", U"", ""},
       {"FR", U"En voiture, prenez la N-340 puis l'A 7 vers Valence.", U"", ""},
+      // a Turkish plate in its groups, and a ticket's date in one run that
+      // has a plate's letters and digits
+      {"TR", U"Ceza Tarihi: 02/10/2025 10:20\nPlaka: 06 FBT 48\nTutar: 993 TL", U"06 FBT 48", "PLAKA"},
+      {"TR", U"NEREDEN: SAW  NEREYE: ERZ\nTARİH: 09OCT25   BİNİŞ: 05:55", U"", ""},
       // a model's name and number after the vehicle word stay
       {"DE", U"Fahrzeug: VW Golf 8, Skoda Octavia RS oder ähnlich, 110 kW", U"", ""},
       {"GB", U"Your car: Ford Focus Estate or similar, 5 seats, 2 bags", U"", ""},
@@ -57,8 +61,10 @@ TEST(VehiclesAndPapers, DrivingLicencesAndPassports) {
        "PASS"},
       {"DE", U"Es fehlen noch: Kopie des Reisepasses (Nr. FK 227311), Nachweis der Versicherung.", U"FK 227311",
        "PASS"},
-      // a word after the label, a licence's class and a licence of software
-      // are none
+      // a passport's word in a register's cell labels the next cell
+      {"ES", U"Hab. | Nombre y apellidos | Doc.     | Nº documento\n105  | Tiago Nunes Ferreira | Pasaporte| CB118047\n",
+       U"CB118047", "PASS"},
+      // a word after the label and a licence's class are none
       {"DE", U"Führerschein vorhanden, Klasse BE seit 2004.", U"", ""},
       {"FR", U"Permis B exigé, 3 ans minimum.", U"", ""},
   };
@@ -87,6 +93,7 @@ TEST(VehiclesAndPapers, AccessCodesAfterWhatTheyOpen) {
       // a post, promotion or boarding code, a time and a plain word are none
       {"GB", U"Key box by the post box, post code 4471 on the sign.", U"", ""},
       {"GB", U"Door to door transfer, promo code SAVE2025 at checkout.", U"", ""},
+      {"GB", U"Documents are on the council's portal (project code NBC-HW-2025-01).", U"", ""},
       {"DE", U"Die Schlüsselbox ist ab 16:00 geöffnet.", U"", ""},
       {"GB", U"Please reset your password twice a year.", U"", ""},
   };
