@@ -976,12 +976,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // language. A passport's number after the word for a passport in one of
   // the five languages (and its neighbours'), up to two words between ("my
   // passport number is", "pasaporte marroquí", "passeport tunisien n°",
-  // "Pasaport numaram"), its number word in brackets ("Kopie des
+  // "Pasaport numaram"), and so is an identity card's after the English,
+  // Swiss or Italian name of the card ("ID card no. ...", "Identitätskarte
+  // Nr. ..."); its number word in brackets ("Kopie des
   // Reisepasses (Nr. ...)"): capitals and digits, at least one digit, a one- or
   // two-letter series apart from the digits allowed ("Z 284716").
   out.push_back({"PASSPORT_ANY_LANGUAGE",
                  UR"~((?<!\w)(?i:passports?|pasaportes?|passeports?|pasaport(?:u|unu|um|unun)?|passaporto|paspoort|)~"
-                 UR"~(reisepass(?:es)?)(?:[ \t]+(?!(?i:and|und|et|y|e|ve|or|oder|ou|o|veya|de|del|des|of|the|der|die|le|la|el)\b)[^\W\d_]+\.?){0,2}?)~"
+                 UR"~(reisepass(?:es)?|id[ \t\-]?cards?|identity[ \t]+cards?|identit(?:ä|a)tskarte|carta[ \t]+d['’]identit(?:à|a))(?:[ \t]+(?!(?i:and|und|et|y|e|ve|or|oder|ou|o|veya|de|del|des|of|the|der|die|le|la|el)\b)[^\W\d_]+\.?){0,2}?)~"
                  UR"~([ \t]*(?:\((?=(?i:n[°ºo]\.?|nr\.?|no\.?)[ \t:]))?)~"
                  UR"~((?:(?i:n[°ºo]\.?|nr\.?|núm\.?|num\.?|number|nummer|número|numéro|numarası|numaram|no\.?)[ \t]*)?[:#]?[ \t]*)~"
                  UR"~(((?:[A-Z]{1,2} \d{6,8}|(?=[A-Z]*\d)[A-Z0-9]{7,10}))(?![\w\-/]))~"});

@@ -1,9 +1,9 @@
 // Vehicles, travel papers and access codes in rental, fine, fleet, accident
 // and guest texts, each class a table of sentences written for it: a plate
-// after the word for the vehicle or its plate, a driving licence's and a
-// passport's number after their labels, a key box's, a door's or a
-// Wi-Fi's code after what it opens, and a staff number in the column of a
-// fleet list. The negatives hold what such texts also write: road numbers,
+// after the word for the vehicle or its plate, a driving licence's, a
+// passport's and an identity card's number after their labels, a key box's,
+// a door's or a Wi-Fi's code after what it opens, and a staff number in the
+// column of a fleet list. The negatives hold what such texts also write: road numbers,
 // flight and seat numbers, model names, years and prices. Every row also
 // checks the restore of its output.
 #include <gtest/gtest.h>
@@ -67,6 +67,16 @@ TEST(VehiclesAndPapers, DrivingLicencesAndPassports) {
       // a word after the label and a licence's class are none
       {"DE", U"Führerschein vorhanden, Klasse BE seit 2004.", U"", ""},
       {"FR", U"Permis B exigé, 3 ans minimum.", U"", ""},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, kVehicleGroups);
+}
+
+TEST(VehiclesAndPapers, IdentityCardsAfterTheCardsName) {
+  const Row rows[] = {
+      {"IE", U"Guest: Lukas Brandt, German, ID card no. L01X00T47, arriving by ferry.", U"L01X00T47", "PERSO"},
+      {"CH", U"Identitätskarte Nr. S0012345 gültig bis 2030", U"S0012345", "PERSO"},
+      // a card's reader, a card's price and a year after the word are none
+      {"GB", U"ID card reader on the desk, ID cards cost £15 from 2025.", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kVehicleGroups);
 }
