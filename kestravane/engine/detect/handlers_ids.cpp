@@ -177,6 +177,10 @@ const core::Regex& marker_re() {
 }
 
 constexpr std::array<std::u32string_view, 6> kPlateCurrencies = {U"TL", U"TRY", U"YTL", U"EUR", U"USD", U"GBP"};
+// The English months an airline's ticket writes between a day and a year
+// ("09OCT25").
+constexpr std::array<std::u32string_view, 12> kTicketMonths = {U"JAN", U"FEB", U"MAR", U"APR", U"MAY", U"JUN",
+                                                                U"JUL", U"AUG", U"SEP", U"OCT", U"NOV", U"DEC"};
 
 const std::set<Text>& generic_web_words() {
   static const std::set<Text> words = [] {
@@ -1161,6 +1165,13 @@ std::u32string handle_plaka_gated(const Match& m, const PatternStep& step, Pipel
     const bool year = digits.size() == 4 && all_ascii_digits(digits) &&
                       (digits.substr(0, 2) == U"19" || digits.substr(0, 2) == U"20");
     if (year && std::find(months.begin(), months.end(), ascii) != months.end()) return m.str();  // a date
+    // A ticket's date written in one run, day, English month and the
+    // year's two digits ("TARİH: 09OCT25"): a plate stands apart in groups.
+    const View whole = m.group(1);
+    const bool one_run = whole.find(U' ') == View::npos;
+    if (one_run && digits.size() == 2 && std::find(kTicketMonths.begin(), kTicketMonths.end(), View(letters)) !=
+                                             kTicketMonths.end())
+      return m.str();
   }
   return replace_group(m, 1, step, ctx, false);
 }

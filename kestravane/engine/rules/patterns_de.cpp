@@ -56,10 +56,26 @@ void add_de_patterns(std::vector<PatternSource>& out) {
                      LS +
                      UR"~(([CFGHJKLMNPRTVWXYZ0-9]{9}|(?=[A-Za-z0-9]*?\d)(?=[A-Za-z0-9]*?[A-Za-z])[A-Za-z0-9]{10,20})(?![A-Za-z0-9]))~",
                  RE_IGNORECASE});
+  // A passport's and a driving licence's label with its number word joined
+  // by a hyphen or in brackets ("Reisepass-Nr.: ...", "Kopie des
+  // Reisepasses (Nr. ...)", "Führerschein-Nr.: ...", the short "FS-Nr.
+  // ..."); a foreign passport's series letters may stand apart from its
+  // digits after "Nr." ("FE 481922"). A passport's word of any of the five
+  // languages that fills a table's cell ("| Pasaporte| CB118047") labels the
+  // number in the next cell, in capitals and digits. A licence's number
+  // holds a digit, so a word after the label ("Führerschein vorhanden") is
+  // none.
   out.push_back({"REISEPASS",
-                 U"(?:Reisepass|Passnummer|Pass[\\-\\s]?Nr\\.?|Passport(?:[\\-\\s]?No\\.?)?)" + LS + U"([CFGHJKLMNPRTVWXYZ0-9]{9})",
+                 U"(?:Reisepass(?:es)?(?:[ \\t]*\\((?=Nr)|-|[ \\t]*)(?:Nr\\.?|nummer)|Reisepass|Passnummer|Pass[\\-\\s]?Nr\\.?|"
+                 U"Passport(?:[\\-\\s]?No\\.?)?|"
+                 U"(?<=\\|)[ \\t]*(?:Pasaporte|Passeport|Pasaport|Passport|Reisepass)[ \\t]*\\|(?=[ \\t]*[A-Z0-9]*\\d))" +
+                     LS +
+                     U"([CFGHJKLMNPRTVWXYZ0-9]{9}|(?<=Nr\\.[ \\t]|Nr\\.:[ \\t]|Nr:[ \\t]|Nr[ \\t])(?-i:[A-Z]{1,2}) \\d{6,8}(?![\\w\\-/])|"
+                     U"(?<=\\|[ \\t]|\\|[ \\t]{2}|\\|[ \\t]{3})(?-i:(?=[A-Z]*\\d)[A-Z0-9]{7,10})(?![\\w\\-/]))",
                  RE_IGNORECASE});
-  out.push_back({"FUEHRERSCHEIN", U"(?:F(?:ü|u)hrerschein(?:nummer)?|Fahrerlaubnis)" + LS + U"([A-Za-z0-9]{9,12})",
+  out.push_back({"FUEHRERSCHEIN",
+                 U"(?:F(?:ü|u)hrerschein(?:nummer|[\\-\\s]?Nr\\.?)?|FS-Nr\\.?|Fahrerlaubnis(?:nummer)?)" + LS +
+                     U"((?=[A-Za-z]*\\d)[A-Za-z0-9]{9,12})",
                  RE_IGNORECASE});
   // A post-office box also under its English, French and Spanish labels;
   // the number never ends inside a longer run of digits.

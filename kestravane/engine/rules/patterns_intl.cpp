@@ -397,8 +397,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                PHONE_SEP + U"?\\d{2}){3}\\b|(?<![\\w.,/])(?=[6-9](?: ?\\d){8}(?! ?\\d))(?!\\d{3} \\d{3} \\d{3})[6-9]\\d{0,3}(?: \\d{1,4}){1,8}(?![\\w.,/]\\d)\\b"});
 
   // Reference numbers after their English, French, Spanish or Turkish label:
-  // employee, customer and tenant, delivery, sample, patient file and
-  // application numbers. The value is a number of at least four digits (or
+  // employee (the French matricule also short, "mat." or "matr."), customer
+  // and tenant, delivery, sample, patient file and application numbers. The value is a number of at least four digits (or
   // two to three digits and a group of three or more), optionally behind a
   // letter prefix and followed by further groups: "PN-55182", "C-44718",
   // "INQ-2204-17", "LB-250418-0772", "25-044718", "1004478213", or with a
@@ -417,7 +417,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"INTL_PERSNR_LABELED",
                  U"(?<!\\w)(?:(?:Payroll|Employee|Staff|Personnel)\\s+" + no_en +
                      U"(?:\\s+for\\s+(?:the\\s+)?[a-z]+(?:\\s+[a-z]+){0,2})?|" + no_fr +
-                     U"?\\s*(?:de\\s+)?matricule|" + U"(?:c(?:ó|o)digo|" + no_es + U")\\s*de\\s+(?:empleado|personal)|" +
+                     U"?\\s*(?:de\\s+)?matricule|(?-i:matr?)\\.|" + U"(?:c(?:ó|o)digo|" + no_es + U")\\s*de\\s+(?:empleado|personal)|" +
                      U"(?<!Ticaret )(?:Sicil|Personel)\\s+" + no_tr + U"|" +
                      // a Turkish record's bare label before its colon
                      // ("Personel: 3318 – ...", "Kurum sicil: 0000-7731-A")
@@ -978,12 +978,16 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // language. A passport's number after the word for a passport in one of
   // the five languages (and its neighbours'), up to two words between ("my
   // passport number is", "pasaporte marroquí", "passeport tunisien n°",
-  // "Pasaport numaram"): capitals and digits, at least one digit, a one- or
+  // "Pasaport numaram"), and so is an identity card's after the English,
+  // Swiss or Italian name of the card ("ID card no. ...", "Identitätskarte
+  // Nr. ..."); its number word in brackets ("Kopie des
+  // Reisepasses (Nr. ...)"): capitals and digits, at least one digit, a one- or
   // two-letter series apart from the digits allowed ("Z 284716").
   out.push_back({"PASSPORT_ANY_LANGUAGE",
                  UR"~((?<!\w)(?i:passports?|pasaportes?|passeports?|pasaport(?:u|unu|um|unun)?|passaporto|paspoort|)~"
-                 UR"~(reisepass(?:es)?)(?:[ \t]+(?!(?i:and|und|et|y|e|ve|or|oder|ou|o|veya|de|del|des|of|the|der|die|le|la|el)\b)[^\W\d_]+\.?){0,2}?)~"
-                 UR"~([ \t]*(?:(?i:n[°ºo]\.?|nr\.?|núm\.?|num\.?|number|nummer|número|numéro|numarası|numaram|no\.?)[ \t]*)?[:#]?[ \t]*)~"
+                 UR"~(reisepass(?:es)?|id[ \t\-]?cards?|identity[ \t]+cards?|identit(?:ä|a)tskarte|carta[ \t]+d['’]identit(?:à|a))(?:[ \t]+(?!(?i:and|und|et|y|e|ve|or|oder|ou|o|veya|de|del|des|of|the|der|die|le|la|el)\b)[^\W\d_]+\.?){0,2}?)~"
+                 UR"~([ \t]*(?:\((?=(?i:n[°ºo]\.?|nr\.?|no\.?)[ \t:]))?)~"
+                 UR"~((?:(?i:n[°ºo]\.?|nr\.?|núm\.?|num\.?|number|nummer|número|numéro|numarası|numaram|no\.?)[ \t]*)?[:#]?[ \t]*)~"
                  UR"~(((?:[A-Z]{1,2} \d{6,8}|(?=[A-Z]*\d)[A-Z0-9]{7,10}))(?![\w\-/]))~"});
   // A national number after its label: the Polish PESEL, the Dutch BSN
   // (burgerservicenummer), the Romanian CNP, a note in brackets between
@@ -997,7 +1001,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // five languages, up to three words between ("plate M-KL 4471",
   // "matrícula alemana M-KL 4821", "Kontrollschild TI 184 522", a German
   // compound of a vehicle "Löschfahrzeug (SZ 41 208)", "Pkw
-  // Skoda Octavia, KI-JB 850", "vehicle 08-D-30415"): a German plate with its
+  // Skoda Octavia, KI-JB 850", "vehicle 08-D-30415", a bus, a van, a motor
+  // home or a car of any kind "Reisebus Kennz. RV-KB 219", "Wohnmobil IN-WE
+  // 312", "my car, 221-KY-4087", "reg 191-D-12345"): a German plate with its
   // hyphen, an Austrian one (district, number, letters), a Swiss canton's
   // letters and number, an Irish one (year, county, number), a British one
   // of the current form and a Spanish one (four digits, three consonants).
@@ -1018,9 +1024,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
     // Renault Clio V, AB-123-CD, 1re MEC ...").
     const std::u32string field_end = UR"~((?=[ \t]*(?:[,;|·–)\n]|\Z)))~";
     out.push_back({"PLATE_AFTER_WORD",
-                   UR"~((?<!\w)(?:(?i:(?:number[ \t]+|licen[cs]e[ \t]+)?plates?|registration|reg\.|Kennzeichen|Kfz-Kennzeichen|)~"
+                   UR"~((?<!\w)(?:(?i:(?:number[ \t]+|licen[cs]e[ \t]+)?plates?|registration|reg\.?|Kennzeichen|Kfz-Kennzeichen|Kennz\.|)~"
                    UR"~(Nummernschild|Kontrollschild|matr(?:í|i)cula|veh(?:í|i)culo|plaque|immatriculation|plakas(?:ı|i)|plaka|targa|)~"
                    UR"~([A-Za-zÄÖÜäöüß]*(?:fahrzeug|Fahrzeug)|Zugmaschine|Auflieger|Anh(?:ä|a)nger|vehicle|voiture|v(?:é|e)hicule|tractor(?:[ \t]+unit)?|trailer|lorry|truck|)~"
+                   UR"~([A-Za-zÄÖÜäöüß]*(?:bus|wagen|transporter)|(?:Wohn|Reise)mobil|Lkw|Motorrad|Auto|car|van|coach|motorbike|camper|)~"
                    UR"~(tracteur|semi-remorque|remorque|camion|tractora|semirremolque|remolque|cami(?:ó|o)n)|Kz\.|KENNZ\.|Pkw|PKW|Kfz|KFZ|HGV|VIN|FIN)(?!\w))~"
                    UR"~((?:(?:[ \t]*:)?(?:[ \t]*,?[ \t]+[^\W\d_][\w\-]*\.?){0,3}?[ \t]*[:#(,]?[ \t]*|)~"
                    UR"~([^\n]{0,80}?[,;|·–][ \t]*(?=)~" + plate + field_end + UR"~()))~"

@@ -126,30 +126,57 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
        UR"~((?:(?P<de>\d{2}[ ]?\d{6}[ ]?[A-Z][ ]?\d{3})|(?P<at>\d{4}[ ]?\d{6}|\d{4}(?:[ ]\d{2}){3}))(?![\w\-/])(?![.,]\d))~"});
   // A driving licence's number after its English, French or Spanish label
   // ("Driver's License #: 104882317", "driving licence no. ...", "permis de
-  // conduire n° ...", "permiso de conducir nº ..."): capitals and digits
-  // with a digit, six characters or more (a licence's class, "B", is none).
+  // conduire n° ...", "permiso de conducir nº ...", "permiso de conducción
+  // nº ..."), the French "permis" alone before its number word ("permis n°
+  // ...", "Permis n° : ..."), and a person's own licence with its number a
+  // few words on ("your licence (we have no. ... on file)"): capitals and
+  // digits with a digit, six characters or more (a licence's class, "B", is
+  // none).
   out.push_back(
       {"DRIVING_LICENCE_LABELED",
        UR"~((?<![\w\-])(?i:driver['’]?s?[ \t]+licen[cs]e|driving[ \t]+licen[cs]e|permis[ \t]+de[ \t]+conduire|)~"
-       UR"~((?:permiso|carn(?:é|e)t?)[ \t]+de[ \t]+conducir)(?:[ \t]*(?i:number|no\.?|nr\.?|n[°º]\.?|n\.[ ]?º|)~"
+       UR"~(permis(?=[ \t]*(?:n[°º]|num(?:é|e)ro)(?!\w))|)~"
+       UR"~((?:your|my|his|her|their)[ \t]+licen[cs]e(?=[ \t]*\(?(?:[ \t]*[^\W\d_]+){0,4}[ \t]+(?:no\.|number)[ \t]*\d)[^\n\d]{0,40}?(?=(?:no\.|number)[ \t]*\d)|)~"
+       UR"~((?:permiso|carn(?:é|e)t?)[ \t]+de[ \t]+conduc(?:ir|ci(?:ó|o)n))(?:[ \t]*(?i:number|no\.?|nr\.?|n[°º]\.?|n\.[ ]?º|)~"
        UR"~(n(?:ú|u)m(?:ero|\.)?|num(?:é|e)ro|ID|#))?[ \t]*[:#]?[ \t]*)~"
        UR"~(((?=[A-Z\-]{0,5}\d)[A-Z0-9](?:[A-Z0-9]|-(?=[A-Z0-9])){5,17})(?![\w\-/])(?![.,]\d))~"});
   // The code of a safe, a key box, a lock or an alarm after its label
   // ("Tresorcode 4471", "key safe code 2580", "lockbox code still 4471?",
-  // "kasa şifresi değişti: 4471"), of a door or a gate ("Türcode 2580",
-  // "gate code 1982", "code porte 4719B", "código portal 2580"), and a
-  // Turkish "my password" ("e-Devlet şifrem: ..."): group 1 the code, which
-  // holds a digit.
-  out.push_back({"ACCESS_CODE_LABELED",
-                 UR"~((?<![\w.])(?i:(?:Tresor|Safe|Schlüsseltresor|Schlüsselsafe|Schlüsselkasten|Schließfach|Alarm|Zahlenschloss)(?:code|kombination)|)~"
-                 UR"~((?:key[ \t]*safe|keysafe|lock[ \t]*box|safe|alarm|combination)[ \t]+code|code[ \t]+(?:du[ \t]+coffre|de[ \t]+l['’]alarme|)~"
-                 UR"~(de[ \t]+la[ \t]+bo(?:î|i)te[ \t]+(?:à|a)[ \t]+cl(?:é|e)s)|c(?:ó|o)digo[ \t]+(?:de[ \t]+la[ \t]+)?(?:caja[ \t]+fuerte|alarma|cajet(?:í|i)n)|)~"
-                 UR"~((?:kasa|alarm|kilit)[ \t]+(?:şifresi|sifresi|Şifresi|kodu)|(?:şifrem|sifrem|Şifrem)|)~"
-                 UR"~((?:Haus|Hof|Garagen)?(?:Tür|Tor)code|(?:door|gate|entry)[ \t]+code|digicode|)~"
-                 UR"~(code[ \t]+(?:porte|portail|immeuble|interphone|d['’]entr(?:é|e)e|d['’]immeuble)|)~"
-                 UR"~(c(?:ó|o)digo[ \t]+(?:del[ \t]+)?(?:portal|puerta)|kapı[ \t]+kodu))~"
-                 UR"~((?:[ \t]+(?i:still|now|is|ist|lautet|jetzt|noch|immer|est|es|değişti|degisti|yeni)){0,3}[ \t]*:?[ \t]*)~"
-                 UR"~(((?=[^\s]*\d)(?!\d{1,2}[:.]\d{2}(?!\d))[^\s]{3,40}?)(?=[\s.,;:?!)]|\Z))~"});
+  // "Schlüsselbox-Code: 4719", "kasa şifresi değişti: 4471", "anahtar kutusu
+  // kodu: 1905"), of a door, a gate or a garage ("Türcode 2580", "gate code
+  // 1982", "code porte 4719B", "code du portail 2580#", "código portal
+  // 2580", "código de la caja: 0731"), and a Turkish "my password"
+  // ("e-Devlet şifrem: ..."). A host writes the code also as a bare "Code"
+  // after the thing it opens in the same sentence ("Der Schlüssel ist in
+  // der Box links neben der Haustür, Code 7319", "la boîte à clés est à
+  // droite de la porte, code : 4719", "le portail s'ouvre avec le code
+  // 2580#", "Caja de llaves junto al buzón, código: 0731"), or a key box
+  // "with" its digits ("die Schlüsselbox geht mit 7712 nicht auf"). That
+  // bare "code" opens its clause or follows its article: a post, promotion
+  // or project code ("the portal (project code ...)") is none. Group 1 the
+  // code, which holds a digit.
+  {
+    const std::u32string key_box =
+        UR"~((?:Schlüssel(?:box|kasten|tresor|safe)|key[ \t]*(?:box|safe)|keysafe|lock[ \t]*box|)~"
+        UR"~(bo(?:î|i)te[ \t]+(?:à|a)[ \t]+cl(?:é|e)s|caja[ \t]+de[ \t]+llaves|cajet(?:í|i)n|anahtar[ \t]+kutusu))~";
+    const std::u32string opened =
+        UR"~((?:Schlüssel\w*|(?-i:Box)|keys?|Haustür|Tür|door|cl(?:é|e)s?|portail|porte|)~"
+        UR"~(llaves?|puerta|portal|garaje|garage|Garage|anahtar\w*|kap(?:ı|i)))~";
+    out.push_back({"ACCESS_CODE_LABELED",
+                   UR"~((?<![\w.])(?i:(?:Tresor|Safe|Schlüsseltresor|Schlüsselsafe|Schlüsselkasten|Schlüsselbox|Schließfach|Alarm|Zahlenschloss|Garagen)-?(?:code|kombination)|)~"
+                   UR"~((?:key[ \t]*safe|keysafe|key[ \t]*box|lock[ \t]*box|safe|alarm|combination|garage)[ \t]+code|code[ \t]+(?:du[ \t]+coffre|de[ \t]+l['’]alarme|)~"
+                   UR"~(de[ \t]+la[ \t]+bo(?:î|i)te[ \t]+(?:à|a)[ \t]+cl(?:é|e)s)|c(?:ó|o)digo[ \t]+(?:de[ \t]+la[ \t]+)?(?:caja[ \t]+fuerte|alarma|cajet(?:í|i)n)|)~"
+                   UR"~((?:kasa|alarm|kilit|garaj|anahtar[ \t]+kutusu)[ \t]+(?:şifresi|sifresi|Şifresi|kodu)|(?:şifrem|sifrem|Şifrem)|)~"
+                   UR"~((?:Haus|Hof|Garagen)?(?:Tür|Tor)code|(?:door|gate|entry)[ \t]+code|digicode|)~"
+                   UR"~(code[ \t]+(?:du[ \t]+|de[ \t]+la[ \t]+|de[ \t]+l['’])?(?:porte|portail|garage|immeuble|interphone|entr(?:é|e)e)|code[ \t]+d['’](?:entr(?:é|e)e|immeuble)|)~"
+                   UR"~(c(?:ó|o)digo[ \t]+(?:del[ \t]+|de[ \t]+la[ \t]+)?(?:portal|puerta|garaje|caja(?:[ \t]+de[ \t]+llaves)?)|kapı[ \t]+kodu|)~"
+                   // the bare code after what it opens, in the same sentence
+                   UR"~((?:)~" + opened + UR"~()(?![\w])[^\n.!?]{0,60}?(?:(?<=[,;:(–])|(?<=[,;:(–][ \t])|(?<![\w])(?<=\ble[ \t]|\bel[ \t]|\bthe[ \t]|\bder[ \t]|\bden[ \t]|\bdem[ \t]|\bdie[ \t]|\bmit[ \t]|\bwith[ \t]|\bavec[ \t]|\bcon[ \t]|\bdu[ \t]|\bal[ \t]|\bdel[ \t]))(?:code|c(?:ó|o)digo|PIN)(?![\w\-])|)~"
+                   // a key box "with" its digits
+                   + key_box + UR"~((?![\w])[^\n.!?\d]{0,40}?(?<![\w])(?:mit|with|avec|con)(?=[ \t]+\d)))~"
+                   UR"~((?:[ \t]+(?i:still|now|is|ist|lautet|jetzt|noch|immer|est|es|değişti|degisti|yeni)){0,3}[ \t]*:?[ \t]*)~"
+                   UR"~(((?=[^\s]*\d)(?!\d{1,2}[:.]\d{2}(?!\d))[^\s]{3,40}?)(?=[\s.,;:?!)]|\Z))~"});
+  }
   // A line of a table whose cells stand apart by "|" (the handler reads
   // the table's header line: booking_table_line).
   out.push_back({"BOOKING_TABLE_LINE", UR"~((?<![^\n])[^\n|]*\|[^\n]*(?![^\n]))~"});

@@ -154,10 +154,12 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
-  // every profile that reads labelled numbers (ids_ctx), not in banking alone.
+  // every profile that reads labelled numbers (ids_ctx), not in banking alone;
+  // so are a passport's and a driving licence's number after their German
+  // labels (49, 50), as the other languages' labels are.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 102}, {"ids_ctx", 58}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
-      {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
+      {"tr", 46}, {"standard", 102}, {"ids_ctx", 60}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 6},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
   EXPECT_EQ(known_groups().size(), 22u);

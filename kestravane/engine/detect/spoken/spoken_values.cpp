@@ -1247,6 +1247,10 @@ std::string category_of(const Reading& x, const std::string& kind, const std::st
   if (kind == "NIFCIF") return n >= 7 && n <= 8 && x.letters == 1 ? "NIFCIF" : "";
   if (kind == "PLATE") {
     if (x.letters == 0 || x.letters > 6 || n == 0 || n > 5) return "";
+    // A road's number near the vehicle's word ("tu coche ... la AP-7", "mit
+    // dem Auto über die A 8", "N-340"): one or two letters before one to
+    // three digits and nothing after them, a shape no plate has.
+    if (x.letters <= 2 && n <= 3 && x.chars.find_first_of("0123456789") == x.letters) return "";
     return lang == "tr" ? "PLAKA" : "KFZ";
   }
   // A number of a kind an office gives: its label, three digits or more,

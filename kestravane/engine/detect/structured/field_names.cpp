@@ -59,8 +59,9 @@ const std::vector<HeaderWords>& header_words() {
         U"müşteri adı", U"hasta adı", U"personel adı", U"çalışan adı", U"sigortalı", U"borçlu",
         // The person of a travel or fleet list: driver, passenger, guest,
         // participant.
-        U"sürücü", U"sürücü adı", U"şoför", U"yolcu", U"yolcu adı", U"misafir", U"misafir adı", U"katılımcı",
-        U"katılımcı adı"}},
+        U"fahrer", U"fahrerin", U"driver", U"conducteur", U"conductrice", U"conductor", U"conductora",
+        U"sürücü", U"sürücü adı", U"surucu", U"şoför", U"sofor", U"yolcu", U"yolcu adı", U"misafir",
+        U"misafir adı", U"participant", U"participante", U"katılımcı", U"katılımcı adı", U"katilimci"}},
       {Kind::birth_date,
        {U"fecha nacimiento", U"fec nac", U"f nac", U"fecha nac", U"dogum tarihi", U"dogum tarih", U"dogum", U"birth dt", U"birth", U"birthday", U"geb datum", U"gebdatum", U"geburts datum", U"date naissance", U"dt naissance", U"naiss", U"geboren am", U"doğum tarih", U"geb.-datum", U"geb-datum", U"geb. datum", U"geburtsdatum", U"geboren", U"geb.", U"dob", U"d.o.b.",
         U"date of birth", U"birth date", U"birthdate", U"né le", U"née le", U"né(e) le", U"date de naissance",
