@@ -1,0 +1,129 @@
+// Persons in travel papers: a passenger's name in the airline notation
+// ("SURNAME/GIVEN MR"), a title pair before two given names and their
+// shared surname, a plural title before one family's surname, and the
+// places of travel that a person's row must not take ("Cork Airport").
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kestravane/core/utf.h"
+#include "kestravane/countries/country.h"
+#include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/engine/detect/person_spans/ticket_names.h"
+#include "kestravane/engine/restore/plain_restore.h"
+
+namespace kestravane::engine {
+namespace travel_name_tests {
+
+using Text = std::u32string;
+
+TEST(TravelNames, PassengerNotationNeedsATitleOrAFieldWithAGivenName) {
+  struct PassengerRow {
+    const char32_t* text;
+    const char32_t* run;  // the candidate inside text
+    bool person;
+  };
+  const std::vector<PassengerRow> rows = {
+      {U"NAME: HOLLERBACH/ANDREAS MR", U"HOLLERBACH/ANDREAS MR", true},
+      {U"Nombre: GARCIA LOPEZ/ANA MARIA MRS", U"GARCIA LOPEZ/ANA MARIA MRS", true},
+      {U"Passager : MME DESCHAMPS/ODILE", U"MME DESCHAMPS/ODILE", true},
+      {U"YOLCU: YILMAZ/AYSE MS", U"YILMAZ/AYSE MS", true},
+      {U"Pax 2: SCHNEIDER-ÖZDEMIR/LINA CHD", U"SCHNEIDER-ÖZDEMIR/LINA CHD", true},
+      // Without a title: a field and a known given name after the slash.
+      {U"Name: HOLLERBACH/ANDREAS", U"HOLLERBACH/ANDREAS", true},
+      {U"siehe HOLLERBACH/ANDREAS im Anhang", U"HOLLERBACH/ANDREAS", false},
+      // Pairs of codes, currencies and places.
+      {U"Documento: DNI/NIE", U"DNI/NIE", false},
+      {U"Kurs: EUR/USD", U"EUR/USD", false},
+      {U"Adres: BAYRAKLI/IZMIR", U"BAYRAKLI/IZMIR", false},
+      {U"Norm: ISO/IEC", U"ISO/IEC", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    const Text t = r.text;
+    const std::size_t at = t.find(r.run);
+    ASSERT_NE(at, Text::npos);
+    EXPECT_EQ(person_spans::passenger_name(t, at, at + Text(r.run).size()), r.person);
+  }
+}
+
+TEST(TravelNames, PlacesOfTravelNameNoOne) {
+  for (const char32_t* v : {U"Cork Airport", U"Flughafen Hamburg", U"Aeropuerto de Sevilla", U"Parking Estación Norte",
+                            U"Hauptstraße, Bussteig C", U"Leeds Station", U"Parkhaus Altstadt"})
+    EXPECT_TRUE(person_spans::names_no_one(v)) << core::to_utf8(v);
+  for (const char32_t* v : {U"Paul Gare", U"Anna Port", U"Bryan Ferry", U"Greta Station-Meyer", U"Hans Gleisner"})
+    EXPECT_FALSE(person_spans::names_no_one(v)) << core::to_utf8(v);
+}
+
+TEST(TravelNames, AnonymisationOfTravelPapers) {
+  struct TravelCallRow {
+    const char* country;
+    const char32_t* text;
+    std::vector<const char32_t*> persons;  // recorded as persons, whole
+    std::vector<const char32_t*> absent;   // recorded as no person's value
+    std::vector<const char32_t*> kept;     // left as written
+  };
+  const std::vector<TravelCallRow> rows = {
+      {"DE",
+       U"PROPERTY IRREGULARITY REPORT\nName: HOLLERBACH/ANDREAS MR\nFlug: LH 2081 HAM–MUC\nAndreas Hollerbach",
+       {U"HOLLERBACH/ANDREAS MR"},
+       {U"HOLLERBACH", U"ANDREAS", U"ANDREAS MR"},
+       {U"LH 2081", U"HAM–MUC"}},
+      {"FR",
+       U"CARTE D'EMBARQUEMENT\nNom / Name : DESCHAMPS/ODILE MRS\nDe / From : LYON LYS\nVol / Flight : AF7641",
+       {U"DESCHAMPS/ODILE MRS"},
+       {U"ODILE", U"DESCHAMPS"},
+       {U"AF7641"}},
+      {"ES", U"Nombre: GARCIA LOPEZ/ANA MARIA MS\nVuelo: IB3162 MAD-BIO\nDocumento: DNI/NIE",
+       {U"GARCIA LOPEZ/ANA MARIA MS"},
+       {U"DNI/NIE"},
+       {U"DNI/NIE", U"IB3162"}},
+      {"TR", U"BİNİŞ KARTI\nYOLCU: KARATAS/EMRE MR\nNEREDEN: SAW  NEREYE: ADB", {U"KARATAS/EMRE MR"}, {U"EMRE"}, {U"SAW"}},
+      // A title pair before both given names and the shared surname.
+      {"DE", U"REISEPLAN für Herrn und Frau Jonas & Miriam Kesselring\nDossier WB-2025-0001",
+       {U"Herrn und Frau Jonas & Miriam Kesselring"},
+       {U"Frau Jonas", U"Miriam Kesselring"},
+       {}},
+      {"GB", U"Booking for Mr and Mrs Callum and Fiona Ashcroft, arriving Friday.",
+       {U"Mr and Mrs Callum and Fiona Ashcroft"},
+       {U"Fiona Ashcroft"},
+       {}},
+      // A plural title before one family's surname; before two surnames
+      // each is a person; before an ordinary word, no one.
+      {"ES", U"Hola Sres. Pemberton, su apartamento estará listo mañana a partir de las 15:00.",
+       {U"Sres. Pemberton"},
+       {},
+       {}},
+      {"ES", U"Estimados Sres. Ortega y Lozano: les confirmamos la reserva.", {U"Ortega", U"Lozano"}, {}, {U"Sres."}},
+      {"ES", U"Estimados Sres. Propietarios: la junta se celebrará el lunes.", {}, {U"Sres. Propietarios"},
+       {U"Propietarios"}},
+      // Places of travel are no persons.
+      {"GB", U"RECEIPT\nFrom: 9 Mill Lane, Bath\nTo: Cork Airport, Terminal\nPassenger: Ms K. Whitlow\nFare: £48.00",
+       {},
+       {U"Cork Airport"},
+       {U"Cork Airport"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    countries::UseCountry country(r.country);
+    AnonymizeOptions o;
+    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
+    session::Session s;
+    const auto result = anonymize(r.text, &s, o);
+    std::vector<Text> persons;
+    for (const auto& c : result.changes)
+      if (c.category == "P") persons.push_back(c.real);
+    for (const char32_t* p : r.persons)
+      EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
+    for (const char32_t* a : r.absent)
+      EXPECT_EQ(std::find(persons.begin(), persons.end(), Text(a)), persons.end()) << core::to_utf8(a);
+    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
+    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
+  }
+}
+
+}  // namespace travel_name_tests
+}  // namespace kestravane::engine
