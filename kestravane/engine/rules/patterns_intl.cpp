@@ -808,6 +808,12 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                              U"(?:[ \\t]+" + name_word + U")?))(?![\\w\\-])(?![ \\t]*,[ \\t]*" + up +
                                              U")(?![ \\t]+(?:y|e|et|and|&)[ \\t])"});
 
+  // A surname after the short form of a German police rank ("Zeuge PHM
+  // Reindl", "KHK Lindemann", "POKin Schäfer"); the rank stays outside the
+  // value, as ranks of the fire brigade and the army do.
+  out.push_back({"POLICE_RANK_SURNAME", U"(?<![\\w.])(?:POM|PHM|PK|POK|PHK|EPHK|KOK|KHK|EKHK)(?:in)?\\.?[ \\t]+(" +
+                                            name_word + U")(?![\\w\\-])(?![ \\t]+" + up + low + U")"});
+
   // "Me", the written short form of "Maître", leads the name of a lawyer,
   // notary or bailiff ("Me Séraphine Kerhervé", "chez Me Lannuzel"); it is
   // part of the value like any other form of address.

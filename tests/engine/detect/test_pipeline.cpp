@@ -127,9 +127,9 @@ TEST(StepTable, RowsAsTranscribed) {
   // airline notation "SURNAME/GIVEN MR" (6.8), before any row takes one
   // half of it; the German title pair before two given names and their
   // shared surname (396.957); a plural title before one family's surname
-  // (396.958).
+  // (396.958); a surname after a police rank (396.959).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 354u);
+  ASSERT_EQ(rows.size(), 355u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -148,19 +148,19 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 354u);
-  EXPECT_EQ(names.size(), 354u);
+  EXPECT_EQ(orders.size(), 355u);
+  EXPECT_EQ(names.size(), 355u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 157u);
-  EXPECT_EQ(positions, 241);
+  EXPECT_EQ(positions, 242);
   EXPECT_EQ(low_conf, 19);
-  EXPECT_EQ(decimals, 157);
+  EXPECT_EQ(decimals, 158);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
   // every profile that reads labelled numbers (ids_ctx), not in banking alone.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 105}, {"ids_ctx", 58}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 106}, {"ids_ctx", 58}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);

@@ -64,7 +64,8 @@ std::vector<std::pair<std::size_t, std::size_t>> surnames_after_plural_title(Vie
 }
 
 std::u32string handle_plural_title_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
-  if (m.group_count() < 2 || !m.matched(1) || !m.matched(2)) return m.str();
+  if (m.group_count() < 1 || !m.matched(1)) return m.str();
+  const View surname = m.group_count() >= 2 && m.matched(2) ? m.group(2) : m.group(1);
   const std::string lang = lexicon::dictionary_language();
   // A noun in the plural after a plural title addresses a group ("Sres.
   // Propietarios", "Mmes Directrices"): the word lists hold nouns in the
@@ -79,8 +80,8 @@ std::u32string handle_plural_title_surname(const core::Match& m, const PatternSt
     return false;
   };
   bool ok = true;
-  core::for_each_word(m.group(2), [&](std::size_t b, std::size_t e) {
-    const View w = m.group(2).substr(b, e - b);
+  core::for_each_word(surname, [&](std::size_t b, std::size_t e) {
+    const View w = surname.substr(b, e - b);
     if (!surname_word(w) || ordinary(w)) ok = false;
   });
   if (!ok) return m.str();

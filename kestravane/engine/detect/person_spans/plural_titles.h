@@ -29,7 +29,10 @@ std::vector<std::pair<std::size_t, std::size_t>> surnames_after_plural_title(std
 // title and the surname are one value, as a singular title and its name
 // are. Step handler of that row (group 1 the value, group 2 the surname
 // words): the words must read as a surname, no stopword, role noun or
-// ordinary word of the language ("Sres. Propietarios" is no one).
+// ordinary word of the language ("Sres. Propietarios" is no one). The row
+// of a surname after a police rank ("PHM Reindl", the rank outside the
+// value: group 1 alone) asks the same of its surname ("PK Mitte" is a
+// station).
 std::u32string handle_plural_title_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 // Puts the handler above under its key "plural_title_surname".

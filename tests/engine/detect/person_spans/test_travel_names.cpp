@@ -100,6 +100,21 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
       {"ES", U"Estimados Sres. Ortega y Lozano: les confirmamos la reserva.", {U"Ortega", U"Lozano"}, {}, {U"Sres."}},
       {"ES", U"Estimados Sres. Propietarios: la junta se celebrará el lunes.", {}, {U"Sres. Propietarios"},
        {U"Propietarios"}},
+      // A surname after a police rank, the rank outside; a station's name
+      // after the short form is no one.
+      {"DE", U"Beweismittel: Messfoto, Messprotokoll, Zeuge PHM Obergruber\n\nSie haben Gelegenheit, sich zu äußern.",
+       {U"Obergruber"},
+       {U"PHM Obergruber"},
+       {U"PHM"}},
+      {"DE", U"Sachbearbeitung: POKin Lechleitner, Polizeiinspektion Rosenheim", {U"Lechleitner"}, {}, {U"POKin"}},
+      {"DE", U"Die Anzeige wurde beim PK Mitte aufgenommen.", {}, {U"Mitte"}, {U"PK Mitte"}},
+      // An initial and a surname after a closing greeting sign a message.
+      {"DE", U"Wir stehen vor der Tür, der Code geht nicht. Bitte dringend melden. Gruß J. Lindqvist",
+       {U"J. Lindqvist"},
+       {},
+       {}},
+      {"GB", U"Keys are in the box by the door. Cheers, R. Oyelowo", {U"R. Oyelowo"}, {}, {}},
+      {"DE", U"Gliederung:\nA. Einleitung\nB. Sachverhalt", {}, {U"A. Einleitung"}, {U"A. Einleitung"}},
       // Places of travel are no persons.
       {"GB", U"RECEIPT\nFrom: 9 Mill Lane, Bath\nTo: Cork Airport, Terminal\nPassenger: Ms K. Whitlow\nFare: £48.00",
        {},
