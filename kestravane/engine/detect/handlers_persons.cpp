@@ -1352,7 +1352,7 @@ bool staff_or_agent_before(View text, std::size_t start) {
 
 namespace {
 // Whether a closing greeting stands right before `start` on its line ("Gruß
-// A. Wendt", "Cheers, J. Moss", "Saludos, M. Ruiz"): the writer signs with
+// B. Lorenz", "Cheers, J. Moss", "Saludos, M. Ruiz"): the writer signs with
 // the initial and the surname.
 bool closing_before(View text, std::size_t start) {
   static const auto re = core::Regex::compile(std::u32string_view(

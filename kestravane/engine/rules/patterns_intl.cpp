@@ -771,7 +771,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
 
   // A passenger's name as airline systems write it: surname words in
   // capitals (hyphen or blank between), a slash, the given names, a form of
-  // address at either end ("SCHLOTTERBECK/RALF MR", "SRA RIQUELME/PALOMA").
+  // address at either end ("HOLLERBACH/ANDREAS MR", "MME DESCHAMPS/ODILE").
   // The handler (person_spans/ticket_names.h) tells it from pairs of codes.
   const std::u32string passenger_word = up + U"(?:" + up + U"|['’])+";
   out.push_back({"PASSENGER_NAME_SLASH", U"(?<![\\w/.\\-])(" + passenger_word + U"(?:[ \\-]" + passenger_word +
@@ -795,13 +795,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                      couple_name + U")(?![\\w\\-])"});
 
   // The German title pair before both given names and the shared surname
-  // ("Herrn und Frau Daniel & Andrea Lüthi"): one value, as the English and
+  // ("Herrn und Frau Jonas & Miriam Kesselring"): one value, as the English and
   // French pairs are; "Frau" and the first given name alone are no person.
   out.push_back({"PERSON_COUPLE_TITLED_DE", U"(?<![\\w.])((?:Herrn?|Hrn?\\.)[ \\t]+(?:und|&)[ \\t]+(?:Frau|Fr\\.)[ \\t]+" +
                                                 two_given + U")(?![\\w\\-])"});
 
-  // A plural title before one family's surname ("Sres. Whitfield", "Sres.
-  // Pizarro Molina"); surnames joined by "y"/"et" after it are each a
+  // A plural title before one family's surname ("Sres. Pemberton", "Sres.
+  // Navarro Gil"); surnames joined by "y"/"et" after it are each a
   // person of their own (person_spans/plural_titles.h), so a conjunction
   // after the name leaves the match.
   out.push_back({"PLURAL_TITLE_SURNAME", U"(?<![\\w.])((?:Sres\\.|Sras\\.|Srs\\.|Srtas\\.|Mmes|MM\\.|Messrs\\.?)[ \\t]+(" + name_word +
@@ -809,7 +809,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                              U")(?![ \\t]+(?:y|e|et|and|&)[ \\t])"});
 
   // A surname after the short form of a German police rank ("Zeuge PHM
-  // Reindl", "KHK Lindemann", "POKin Schäfer"); the rank stays outside the
+  // Obergruber", "KHK Brandstätter", "POKin Lechleitner"); the rank stays outside the
   // value, as ranks of the fire brigade and the army do.
   out.push_back({"POLICE_RANK_SURNAME", U"(?<![\\w.])(?:POM|PHM|PK|POK|PHK|EPHK|KOK|KHK|EKHK)(?:in)?\\.?[ \\t]+(" +
                                             name_word + U")(?![\\w\\-])(?![ \\t]+" + up + low + U")"});

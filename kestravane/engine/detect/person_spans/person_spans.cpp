@@ -235,9 +235,9 @@ const WordSet& institution_words() {
 }
 
 // Words of the places of travel that lead or close a place's name
-// ("Flughafen Hamburg", "Aeropuerto de Valencia", "Bristol Airport",
-// "Parking Feria Valencia", "Leeds Station"), and the parts of a station
-// that stand beside a street's name ("Viktoriastraße, Bussteig E"). A
+// ("Flughafen Hamburg", "Aeropuerto de Valencia", "Cork Airport",
+// "Parking Estación Norte", "Leeds Station"), and the parts of a station
+// that stand beside a street's name ("Bahnhofstraße, Bussteig C"). A
 // person's value holds none of them.
 bool travel_place_word(View w, bool first, bool last) {
   static const WordSet leading = keys({U"flughafen", U"airport", U"aeropuerto", U"aéroport", U"aeroporto",
@@ -470,9 +470,16 @@ bool institution_name(View text, View value) {
     if (at > 0 && core::is_word_char(text[at - 1])) continue;
     const std::size_t e = at + value.size();
     if (e < text.size() && core::is_word_char(text[e])) continue;
-    std::size_t b = at;
+    // A part of a hyphenated name after the opener ("boulevard
+    // Gabriel-Péri", "rue Jean-Moulin") is the place's too.
+    std::size_t from = at;
+    if (from > 1 && text[from - 1] == U'-' && core::is_word_char(text[from - 2])) {
+      --from;
+      while (from > 0 && (core::is_word_char(text[from - 1]) || text[from - 1] == U'-')) --from;
+    }
+    std::size_t b = from;
     while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
-    if (b == at) return false;
+    if (b == from) return false;
     std::size_t w = b;
     while (w > 0 && (core::is_word_char(text[w - 1]) || text[w - 1] == U'.')) --w;
     if (!in(institution_words(), text.substr(w, b - w))) return false;

@@ -1,8 +1,8 @@
 // A passenger's name as airlines and their systems write it on tickets,
 // boarding passes, baggage reports and booking records: the surname, a
 // slash, the given names, and a form of address after them or, in some
-// systems, before the surname ("SCHLOTTERBECK/RALF MR", "KRAUSE-ÖZTÜRK/
-// DENIZ MR", "DOMINGUEZ PASCUAL/LORENA MS", "SRA RIQUELME/PALOMA").
+// systems, before the surname ("HOLLERBACH/ANDREAS MR", "BRAUN-YILMAZ/
+// EMRE MR", "GARCIA LOPEZ/ANA MARIA MS", "MME DESCHAMPS/ODILE").
 //
 // The whole of it, title included, is one person's value: its halves are
 // no two persons, and a surrogate in the same notation keeps the line

@@ -68,10 +68,10 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
   };
   const std::vector<TravelCallRow> rows = {
       {"DE",
-       U"PROPERTY IRREGULARITY REPORT\nName: HOLLERBACH/ANDREAS MR\nFlug: LH 2081 HAM–MUC\nAndreas Hollerbach",
+       U"Gepäckermittlung\nName: HOLLERBACH/ANDREAS MR\nFlug: LH 2346 FRA–VIE\nAndreas Hollerbach",
        {U"HOLLERBACH/ANDREAS MR"},
        {U"HOLLERBACH", U"ANDREAS", U"ANDREAS MR"},
-       {U"LH 2081", U"HAM–MUC"}},
+       {U"LH 2346", U"FRA–VIE"}},
       {"FR",
        U"CARTE D'EMBARQUEMENT\nNom / Name : DESCHAMPS/ODILE MRS\nDe / From : LYON LYS\nVol / Flight : AF7641",
        {U"DESCHAMPS/ODILE MRS"},
@@ -83,7 +83,7 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
        {U"DNI/NIE", U"IB3162"}},
       {"TR", U"BİNİŞ KARTI\nYOLCU: KARATAS/EMRE MR\nNEREDEN: SAW  NEREYE: ADB", {U"KARATAS/EMRE MR"}, {U"EMRE"}, {U"SAW"}},
       // A title pair before both given names and the shared surname.
-      {"DE", U"REISEPLAN für Herrn und Frau Jonas & Miriam Kesselring\nDossier WB-2025-0001",
+      {"DE", U"Reiseunterlagen für Herrn und Frau Jonas & Miriam Kesselring, Abflug am Montag",
        {U"Herrn und Frau Jonas & Miriam Kesselring"},
        {U"Frau Jonas", U"Miriam Kesselring"},
        {}},
@@ -93,7 +93,7 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
        {}},
       // A plural title before one family's surname; before two surnames
       // each is a person; before an ordinary word, no one.
-      {"ES", U"Hola Sres. Pemberton, su apartamento estará listo mañana a partir de las 15:00.",
+      {"ES", U"Buenas tardes Sres. Pemberton, la casa rural les espera el viernes.",
        {U"Sres. Pemberton"},
        {},
        {}},
@@ -102,21 +102,31 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
        {U"Propietarios"}},
       // A surname after a police rank, the rank outside; a station's name
       // after the short form is no one.
-      {"DE", U"Beweismittel: Messfoto, Messprotokoll, Zeuge PHM Obergruber\n\nSie haben Gelegenheit, sich zu äußern.",
+      {"DE", U"Die Unfallaufnahme erfolgte durch PHM Obergruber.\nBitte äußern Sie sich binnen zwei Wochen.",
        {U"Obergruber"},
        {U"PHM Obergruber"},
        {U"PHM"}},
       {"DE", U"Sachbearbeitung: POKin Lechleitner, Polizeiinspektion Rosenheim", {U"Lechleitner"}, {}, {U"POKin"}},
       {"DE", U"Die Anzeige wurde beim PK Mitte aufgenommen.", {}, {U"Mitte"}, {U"PK Mitte"}},
       // An initial and a surname after a closing greeting sign a message.
-      {"DE", U"Wir stehen vor der Tür, der Code geht nicht. Bitte dringend melden. Gruß J. Lindqvist",
+      {"DE", U"Das Paket liegt beim Nachbarn im Erdgeschoss. Gruß J. Lindqvist",
        {U"J. Lindqvist"},
        {},
        {}},
       {"GB", U"Keys are in the box by the door. Cheers, R. Oyelowo", {U"R. Oyelowo"}, {}, {}},
       {"DE", U"Gliederung:\nA. Einleitung\nB. Sachverhalt", {}, {U"A. Einleitung"}, {U"A. Einleitung"}},
+      // A car's make and model, told by its engine or its label.
+      {"ES", U"Modelo previsto: Ford Transit Connect 1.5 EcoBlue 100 CV o similar\nPlazas: 5", {}, {U"Ford Transit Connect"},
+       {U"Ford Transit Connect"}},
+      {"DE", U"Fahrzeug: Seat Leon Sportstourer, Kennzeichen folgt", {}, {U"Seat Leon Sportstourer"}, {}},
+      {"DE", U"Fahrer: Anna Ford, geb. 02.03.1990", {U"Anna Ford"}, {}, {}},
+      // A place with its airport code in a route's field.
+      {"FR", U"Nom / Name : DESCHAMPS/ODILE MRS\nDe / From : LYON LYS     À / To : OSLO OSL\nVol / Flight : AF1234",
+       {U"DESCHAMPS/ODILE MRS"},
+       {U"OSLO OSL"},
+       {U"OSLO OSL"}},
       // Places of travel are no persons.
-      {"GB", U"RECEIPT\nFrom: 9 Mill Lane, Bath\nTo: Cork Airport, Terminal\nPassenger: Ms K. Whitlow\nFare: £48.00",
+      {"GB", U"Taxi receipt\nPick-up: Kinsale Road\nDrop-off: Cork Airport, Departures\nPassenger: Ms K. Whitlow\nPaid: €31.50",
        {},
        {U"Cork Airport"},
        {U"Cork Airport"}},
