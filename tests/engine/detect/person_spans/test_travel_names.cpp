@@ -13,6 +13,7 @@
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/ticket_names.h"
+#include "kestravane/engine/detect/person_spans/travel_words.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {
@@ -56,6 +57,35 @@ TEST(TravelNames, PlacesOfTravelNameNoOne) {
     EXPECT_TRUE(person_spans::names_no_one(v)) << core::to_utf8(v);
   for (const char32_t* v : {U"Paul Gare", U"Anna Port", U"Bryan Ferry", U"Greta Station-Meyer", U"Hans Gleisner"})
     EXPECT_FALSE(person_spans::names_no_one(v)) << core::to_utf8(v);
+}
+
+TEST(TravelNames, CarsAndRoutePlacesByTheWordsAroundThem) {
+  struct WordsRow {
+    const char32_t* text;
+    const char32_t* value;
+    bool vehicle;
+    bool route_place;
+  };
+  const std::vector<WordsRow> rows = {
+      {U"Modelo previsto: Ford Transit Connect 1.5 EcoBlue", U"Ford Transit Connect", true, false},
+      {U"Leihwagen Opel Astra 110 PS, Seat Leon 150 PS", U"Seat Leon", true, false},
+      {U"Vehicle: Ford Ranger, automatic", U"Ford Ranger", true, false},
+      // One place of the value without the car's words: a person.
+      {U"Model: Ford Puma 1.0 EcoBoost. Call Ford Puma on 0161 555 0101.", U"Ford Puma", false, false},
+      {U"Fahrer: Anna Ford, geb. 02.03.1990", U"Anna Ford", false, false},
+      {U"De / From : LYON LYS     À / To : OSLO OSL", U"OSLO OSL", false, true},
+      {U"NEREDEN: ANKARA ESB", U"ANKARA ESB", false, true},
+      {U"Name: ANDERSSON EVA", U"ANDERSSON EVA", false, false},
+      {U"To: Oslo OSL", U"Oslo OSL", false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(core::to_utf8(r.text));
+    EXPECT_EQ(person_spans::vehicle_model_name(r.text, r.value), r.vehicle);
+    EXPECT_EQ(person_spans::airport_code_place(r.text, r.value), r.route_place);
+  }
+  // A part of a hyphenated street name is the street's.
+  EXPECT_TRUE(person_spans::institution_name(U"Prendre le boulevard Gabriel-Péri puis la D 12.", U"Péri"));
+  EXPECT_FALSE(person_spans::institution_name(U"Appelez Gabriel-Péri demain.", U"Péri"));
 }
 
 TEST(TravelNames, AnonymisationOfTravelPapers) {
@@ -125,6 +155,10 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
        {U"DESCHAMPS/ODILE MRS"},
        {U"OSLO OSL"},
        {U"OSLO OSL"}},
+      // A full name beside persons found in the same list; the writer
+      // among them.
+      {"IE", U"Pupils missing the form: Róisín Byrne, Conor Walsh, Caoimhe Dunleavy", {U"Caoimhe Dunleavy"}, {}, {}},
+      {"GB", U"Stops on the way: Bath Spa, Chippenham, Swindon", {}, {U"Bath Spa"}, {U"Bath Spa"}},
       // Places of travel are no persons.
       {"GB", U"Taxi receipt\nPick-up: Kinsale Road\nDrop-off: Cork Airport, Departures\nPassenger: Ms K. Whitlow\nPaid: €31.50",
        {},
