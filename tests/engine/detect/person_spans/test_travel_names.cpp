@@ -145,6 +145,9 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
        {}},
       {"GB", U"Keys are in the box by the door. Cheers, R. Oyelowo", {U"R. Oyelowo"}, {}, {}},
       {"DE", U"Gliederung:\nA. Einleitung\nB. Sachverhalt", {}, {U"A. Einleitung"}, {U"A. Einleitung"}},
+      // French "Nom" before a field for the given name holds the surname.
+      {"FR", U"Conducteur désigné :\nNom : MORELLON   Prénom : Lucien\nNé le : 02/03/1990", {U"MORELLON", U"Lucien"}, {}, {}},
+      {"FR", U"Nom : Lucien Morellon\nAdresse : 4 rue des Lilas, 21000 Dijon", {U"Lucien Morellon"}, {U"Morellon"}, {}},
       // A car's make and model, told by its engine or its label.
       {"ES", U"Modelo previsto: Ford Transit Connect 1.5 EcoBlue 100 CV o similar\nPlazas: 5", {}, {U"Ford Transit Connect"},
        {U"Ford Transit Connect"}},
