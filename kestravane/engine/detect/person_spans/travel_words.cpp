@@ -1,9 +1,11 @@
 #include "kestravane/engine/detect/person_spans/travel_words.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/person_registry.h"
 
 namespace kestravane::engine::person_spans {
 namespace {
@@ -19,8 +21,9 @@ const core::Regex& engine_figure_after() {
 
 const core::Regex& vehicle_label_before() {
   static const auto re = core::Regex::compile(std::u32string_view(
-      UR"~((?<!\w)(?i:modell|modelo|modèle|model|fahrzeug|fahrzeugtyp|vehículo|véhicule|vehicle|coche|voiture|)~"
-      UR"~(pkw|marke|marca|marque|make|typ|tipo|type|car|auto|araç)[ \t]*:[ \t]*\Z)~"));
+      UR"~((?:\A|\n)[ \t]*(?:[-•*][ \t]*)?(?:\w+[ \t]+)?)~"
+      UR"~((?i:modell|modelo|modèle|model|fahrzeug|fahrzeugtyp|vehículo|véhicule|vehicle|coche|voiture|)~"
+      UR"~(pkw|marke|marca|marque|make|typ|tipo|type|car|auto|araç)(?:[ \t]+\w+)?[ \t]*:[ \t]*\Z)~"));
   return *re;
 }
 
@@ -54,13 +57,49 @@ View line_before(View text, std::size_t at) {
   return text.substr(from, at - from);
 }
 
+// The line before `at` from its start, with the line feed before it, so
+// that a label must open the line.
+View whole_line_before(View text, std::size_t at) {
+  std::size_t from = at;
+  while (from > 0 && text[from - 1] != U'\n') --from;
+  if (at - from > 60) return View();
+  return text.substr(from > 0 ? from - 1 : 0, at - (from > 0 ? from - 1 : 0));
+}
+
+const core::Regex& legal_form_before() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?:Ltd\.?|Limited|LLC|Inc\.|Inc|plc|GmbH|AG|KG|UG|e\.K\.|S\.L\.|S\.A\.|SL|SA|SARL|SAS|)~"
+      UR"~(EURL|S\.r\.l\.|Srl|BV|B\.V\.|A\.Ş\.|Ltd\.?\s+Şti\.?),[ \t]+\Z)~"));
+  return *re;
+}
+
+const core::Regex& no_reply_after() {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~([ \t]*<(?i:no-?reply|no_reply|do-?not-?reply|donotreply|newsletter|notifications?|mailer)@[^>\s]+>)~"));
+  return *re;
+}
+
 }  // namespace
+
+bool town_after_firm(View text, View value) {
+  if (value.empty() || value.find(U' ') != View::npos) return false;
+  return every_place(text, value, [&](std::size_t at, std::size_t) {
+    return legal_form_before().search(line_before(text, at)).has_value();
+  });
+}
+
+bool no_reply_sender(View text, View value) {
+  return every_place(text, value, [&](std::size_t, std::size_t e) { return no_reply_after().match(text, e).has_value(); });
+}
 
 bool vehicle_model_name(View text, View value) {
   if (value.find(U' ') == View::npos && value.size() < 3) return false;
+  // A value that opens with a form of address names a person.
+  const std::size_t first_end = std::min(value.find(U' '), value.size());
+  if (persons::is_title_token(value.substr(0, first_end))) return false;
   return every_place(text, value, [&](std::size_t at, std::size_t e) {
     return engine_figure_after().match(text, e).has_value() ||
-           vehicle_label_before().search(line_before(text, at)).has_value();
+           vehicle_label_before().search(whole_line_before(text, at)).has_value();
   });
 }
 

@@ -73,6 +73,10 @@ TEST(TravelNames, CarsAndRoutePlacesByTheWordsAroundThem) {
       // One place of the value without the car's words: a person.
       {U"Model: Ford Puma 1.0 EcoBoost. Call Ford Puma on 0161 555 0101.", U"Ford Puma", false, false},
       {U"Fahrer: Anna Ford, geb. 02.03.1990", U"Anna Ford", false, false},
+      // A label that only ends in a vehicle's word, or a form of address.
+      {U"Passenger in other vehicle: Min-jun Seo (not injured)", U"Min-jun Seo", false, false},
+      {U"Table de marque : Mme Odile Ferrand (chrono)", U"Mme Odile Ferrand", false, false},
+      {U"Marque : Mme Odile Ferrand", U"Mme Odile Ferrand", false, false},
       {U"De / From : LYON LYS     À / To : OSLO OSL", U"OSLO OSL", false, true},
       {U"NEREDEN: ANKARA ESB", U"ANKARA ESB", false, true},
       {U"Name: ANDERSSON EVA", U"ANDERSSON EVA", false, false},
@@ -83,6 +87,13 @@ TEST(TravelNames, CarsAndRoutePlacesByTheWordsAroundThem) {
     EXPECT_EQ(person_spans::vehicle_model_name(r.text, r.value), r.vehicle);
     EXPECT_EQ(person_spans::airport_code_place(r.text, r.value), r.route_place);
   }
+  // A town after a firm's legal form; a service's name before a no-reply
+  // mailbox.
+  EXPECT_TRUE(person_spans::town_after_firm(U"It's Niamh from Westhaven Cars Ltd, Galway. Your car is ready.", U"Galway"));
+  EXPECT_FALSE(person_spans::town_after_firm(U"It's Niamh from Westhaven Cars Ltd, Galway. Ask Galway.", U"Galway"));
+  EXPECT_FALSE(person_spans::town_after_firm(U"Westhaven Cars Ltd, Kerry Byrne", U"Kerry Byrne"));
+  EXPECT_TRUE(person_spans::no_reply_sender(U"De : Bahnportal Direkt <noreply@bahnportal-direkt.fr>", U"Bahnportal Direkt"));
+  EXPECT_FALSE(person_spans::no_reply_sender(U"De : Odile Ferrand <odile.ferrand@mail.fr>", U"Odile Ferrand"));
   // A part of a hyphenated street name is the street's.
   EXPECT_TRUE(person_spans::institution_name(U"Prendre le boulevard Gabriel-Péri puis la D 12.", U"Péri"));
   EXPECT_FALSE(person_spans::institution_name(U"Appelez Gabriel-Péri demain.", U"Péri"));
