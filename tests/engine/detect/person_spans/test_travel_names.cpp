@@ -75,6 +75,8 @@ TEST(TravelNames, CarsAndRoutePlacesByTheWordsAroundThem) {
       {U"Fahrer: Anna Ford, geb. 02.03.1990", U"Anna Ford", false, false},
       // A label that only ends in a vehicle's word, or a form of address.
       {U"Passenger in other vehicle: Min-jun Seo (not injured)", U"Min-jun Seo", false, false},
+      {U"Araç sahibi: Derya Koçak", U"Derya Koçak", false, false},
+      {U"Vehicle owner: Min-jun Seo", U"Min-jun Seo", false, false},
       {U"Table de marque : Mme Odile Ferrand (chrono)", U"Mme Odile Ferrand", false, false},
       {U"Marque : Mme Odile Ferrand", U"Mme Odile Ferrand", false, false},
       {U"De / From : LYON LYS     À / To : OSLO OSL", U"OSLO OSL", false, true},
