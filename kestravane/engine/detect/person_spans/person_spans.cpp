@@ -470,7 +470,7 @@ bool institution_name(View text, View value) {
     if (at > 0 && core::is_word_char(text[at - 1])) continue;
     const std::size_t e = at + value.size();
     if (e < text.size() && core::is_word_char(text[e])) continue;
-    // A part of a hyphenated name after the opener ("boulevard
+    // A word of a hyphenated name after the opener ("boulevard
     // Gabriel-Péri", "rue Jean-Moulin") is the place's too.
     std::size_t from = at;
     if (from > 1 && text[from - 1] == U'-' && core::is_word_char(text[from - 2])) {

@@ -96,7 +96,7 @@ TEST(TravelNames, CarsAndRoutePlacesByTheWordsAroundThem) {
   EXPECT_FALSE(person_spans::town_after_firm(U"Westhaven Cars Ltd, Kerry Byrne", U"Kerry Byrne"));
   EXPECT_TRUE(person_spans::no_reply_sender(U"De : Bahnportal Direkt <noreply@bahnportal-direkt.fr>", U"Bahnportal Direkt"));
   EXPECT_FALSE(person_spans::no_reply_sender(U"De : Odile Ferrand <odile.ferrand@mail.fr>", U"Odile Ferrand"));
-  // A part of a hyphenated street name is the street's.
+  // A word of a hyphenated street name is the street's.
   EXPECT_TRUE(person_spans::institution_name(U"Prendre le boulevard Gabriel-Péri puis la D 12.", U"Péri"));
   EXPECT_FALSE(person_spans::institution_name(U"Appelez Gabriel-Péri demain.", U"Péri"));
 }
