@@ -56,6 +56,7 @@
 #include "kestravane/engine/detect/person_spans/name_order.h"
 #include "kestravane/engine/detect/person_spans/nicknames.h"
 #include "kestravane/engine/detect/person_spans/plural_titles.h"
+#include "kestravane/engine/detect/person_spans/travel_words.h"
 #include "kestravane/engine/detect/person_spans/listed_persons.h"
 #include "kestravane/engine/detect/person_spans/short_given_names.h"
 #include "kestravane/engine/detect/initials/listed_initials.h"
@@ -853,7 +854,9 @@ class Call {
     if (person_spans::names_no_one(v) || person_spans::placeholder_name(input_, v) ||
         person_spans::devotional_name(input_, v) || person_spans::office_after_title(v) ||
         person_spans::izafet_compound(input_, v) || person_spans::unit_name_word(input_, v) ||
-        person_spans::institution_name(input_, v) || month_in_month_list(input_, v))
+        person_spans::institution_name(input_, v) || month_in_month_list(input_, v) ||
+        person_spans::vehicle_model_name(input_, v) || person_spans::airport_code_place(input_, v) ||
+        person_spans::town_after_firm(input_, v) || person_spans::no_reply_sender(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))

@@ -1351,6 +1351,18 @@ bool staff_or_agent_before(View text, std::size_t start) {
 }  // namespace
 
 namespace {
+// Whether a closing greeting stands right before `start` on its line ("Gruß
+// B. Lorenz", "Cheers, J. Moss", "Saludos, M. Ruiz"): the writer signs with
+// the initial and the surname.
+bool closing_before(View text, std::size_t start) {
+  static const auto re = core::Regex::compile(std::u32string_view(
+      UR"~((?<!\w)(?i:(?:viele|liebe|beste|freundliche|herzliche|schöne)[ \t]+)?(?i:grüße|grüsse|gruß|gruss|lg|vg|mfg|)~"
+      UR"~(cheers|thanks|regards|best|cordialement|bises|amitiés|saludos|un[ \t]+saludo|gracias|merci|danke)[ \t]*[,!.]?[ \t]*\Z)~"));
+  std::size_t from = start;
+  while (from > 0 && start - from < 40 && text[from - 1] != U'\n') --from;
+  return re->search(text.substr(from, start - from)).has_value();
+}
+
 // Whether `start` opens an item of a bulleted list ("- Ö. Karaca (Mitgl.-Nr.
 // 0412)", "• K. Brandt"): only blanks and one bullet stand before it on its
 // line. A listed surname there is a person of the list; an outline's
@@ -1394,6 +1406,7 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
       (lexicon::is_ordinary_word(surname, "en") || lexicon::is_ordinary_word(surname, lexicon::dictionary_language())))
     return m.str();
   if (bare && !is_call_name_part(ctx, surname) && !staff_or_agent_before(m.subject(), m.start(group)) &&
+      !closing_before(m.subject(), m.start(group)) &&
       !(list_item_start(m.subject(), m.start(group)) &&
         (lexicon::is_common_surname(surname) || lexicon::is_tr_surname(surname))))
     return m.str();

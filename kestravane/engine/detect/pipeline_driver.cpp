@@ -3,6 +3,8 @@
 #include "kestravane/core/errors.h"
 
 #include "kestravane/engine/detect/handlers_address.h"
+#include "kestravane/engine/detect/person_spans/plural_titles.h"
+#include "kestravane/engine/detect/person_spans/ticket_names.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/public_text/name_shaped_terms.h"
 #include "kestravane/engine/detect/public_text/option_arguments.h"
@@ -71,6 +73,8 @@ const HandlerMap& HANDLERS() {
     register_org_handlers(h);
     register_tr_name_handlers(h);
     references::register_reference_handlers(h);
+    person_spans::register_ticket_name_handlers(h);
+    person_spans::register_plural_title_handlers(h);
     return h;
   }();
   return handlers;

@@ -543,8 +543,11 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
       }
     }
   }
+  // The second honorific of a title pair ("Herr und Frau Ludger und Ilka
+  // Brenner", "Frau und Herr Keller") addresses the other person of the
+  // couple: no salutation of one person to set right.
   static const auto herr =
-      Regex::compile(std::u32string_view(U"\\b(?:Herrn|Herr)(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß]*(?:-[A-ZÄÖÜa-zäöüß][a-zäöüß]*)*)\\b(?!-)"));
+      Regex::compile(std::u32string_view(U"(?<!Frau und |Frau & |Fr\\. und )\\b(?:Herrn|Herr)(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß]*(?:-[A-ZÄÖÜa-zäöüß][a-zäöüß]*)*)\\b(?!-)"));
   Text out = herr->sub(
       [&](const core::Match& m) -> Text {
         const Text word = m.str("w");
@@ -555,7 +558,7 @@ Text restore_honorific_gender(std::u32string_view text, const RestorePairs& pair
       text);
   if (male_surnames.empty()) return out;
   static const auto frau =
-      Regex::compile(std::u32string_view(U"\\bFrau(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß]*(?:-[A-ZÄÖÜa-zäöüß][a-zäöüß]*)*)\\b(?!-)"));
+      Regex::compile(std::u32string_view(U"(?<!Herr und |Herrn und |Herr & |Herrn & |Hr\\. und )\\bFrau(?P<ws>\\s+)(?P<w>[A-ZÄÖÜ][a-zäöüß]*(?:-[A-ZÄÖÜa-zäöüß][a-zäöüß]*)*)\\b(?!-)"));
   return frau->sub(
       [&](const core::Match& m) -> Text {
         const Text word = m.str("w");

@@ -771,18 +771,50 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
            U"){1,3})[ \\t]*,?[ \\t]*(?=\\n(?:\\([0-9]{1,2}\\)[^\\n]*\\n){0,3}[ \\t]*(?i:claimants?|defendants?|"
            U"applicants?|respondents?|appellants?|petitioners?|plaintiffs?)[ \\t]*[,.]?[ \\t]*(?:\\n|\\Z))"});
 
+  // A passenger's name as airline systems write it: surname words in
+  // capitals (hyphen or blank between), a slash, the given names, a form of
+  // address at either end ("HOLLERBACH/ANDREAS MR", "MME DESCHAMPS/ODILE").
+  // The handler (person_spans/ticket_names.h) tells it from pairs of codes.
+  const std::u32string passenger_word = up + U"(?:" + up + U"|['’])+";
+  out.push_back({"PASSENGER_NAME_SLASH", U"(?<![\\w/.\\-])(" + passenger_word + U"(?:[ \\-]" + passenger_word +
+                                             U"){0,4}[ ]?/[ ]?" + passenger_word + U"(?:[ ]" + up + U"(?:" + up +
+                                             U"|['’])*){0,4})(?![\\w/])"});
+
   // Two people under one title pair and their shared surname ("M. et Mme
   // Roparz", "Mr and Mrs Pennyfeather", "Sr. y Sra. Olmedo").
   // French bank and tax papers name the holders of a joint account "M. ou
   // Mme", often in capitals and without the dot ("M OU MME"), before the
   // given name and surname or the surname in capitals and the given name.
-  const std::u32string couple_name = U"(?:" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2}|" + caps_part +
+  // Both given names may stand before the shared surname ("Mr and Mrs
+  // Seamus and Róisín Daly"): the title pair and the names are one value.
+  const std::u32string two_given = name_word + U"[ \\t]+(?:and|&|et|y|und)[ \\t]+" + name_word + U"[ \\t]+" + name_part;
+  const std::u32string couple_name = U"(?:" + two_given + U"|" + name_word + U"(?:[ \\t]+" + name_part + U"){0,2}|" + caps_part +
                                      U"(?:[ \\t]+" + caps_part + U"){0,2}(?:[ \\t]+" + name_word + U")?)";
   out.push_back({"PERSON_COUPLE_TITLED",
                  U"(?<![\\w.])((?:(?:M\\.?|Monsieur|MONSIEUR)[ \\t]+(?:et|ou|ET|OU)[ \\t]+(?:Mme\\.?|MME\\.?|Madame|MADAME)|"
                  U"Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|"
                  U"(?:Sr\\.|Señor)[ \\t]+y[ \\t]+(?:Sra\\.|Señora))[ \\t]+" +
                      couple_name + U")(?![\\w\\-])"});
+
+  // The German title pair before both given names and the shared surname
+  // ("Herrn und Frau Jonas & Miriam Kesselring"): one value, as the English and
+  // French pairs are; "Frau" and the first given name alone are no person.
+  out.push_back({"PERSON_COUPLE_TITLED_DE", U"(?<![\\w.])((?:Herrn?|Hrn?\\.)[ \\t]+(?:und|&)[ \\t]+(?:Frau|Fr\\.)[ \\t]+" +
+                                                two_given + U")(?![\\w\\-])"});
+
+  // A plural title before one family's surname ("Sres. Pemberton", "Sres.
+  // Navarro Gil"); surnames joined by "y"/"et" after it are each a
+  // person of their own (person_spans/plural_titles.h), so a conjunction
+  // after the name leaves the match.
+  out.push_back({"PLURAL_TITLE_SURNAME", U"(?<![\\w.])((?:Sres\\.|Sras\\.|Srs\\.|Srtas\\.|Mmes|MM\\.|Messrs\\.?)[ \\t]+(" + name_word +
+                                             U"(?:[ \\t]+" + name_word + U")?))(?![\\w\\-])(?![ \\t]*,[ \\t]*" + up +
+                                             U")(?![ \\t]+(?:y|e|et|and|&)[ \\t])"});
+
+  // A surname after the short form of a German police rank ("Zeuge PHM
+  // Obergruber", "KHK Brandstätter", "POKin Lechleitner"); the rank stays outside the
+  // value, as ranks of the fire brigade and the army do.
+  out.push_back({"POLICE_RANK_SURNAME", U"(?<![\\w.])(?:POM|PHM|PK|POK|PHK|EPHK|KOK|KHK|EKHK)(?:in)?\\.?[ \\t]+(" +
+                                            name_word + U")(?![\\w\\-])(?![ \\t]+" + up + low + U")"});
 
   // "Me", the written short form of "Maître", leads the name of a lawyer,
   // notary or bailiff ("Me Séraphine Kerhervé", "chez Me Lannuzel"); it is

@@ -773,7 +773,11 @@ Text field_or_notice_surname() {
   const Text caps = upper_cls() + U"{2,26}(?:-" + upper_cls() + U"{2,26})?";
   const Text word = U"(?:" + caps + U"|" + token(2, 26) + U")";
   const Text label = U"(?i:familienname|nachname|zuname|surname|last[ \\t]name|family[ \\t]name|apellidos?|"
-                     U"nom[ \\t]de[ \\t]famille)";
+                     U"nom[ \\t]de[ \\t]famille|"
+                     // French "Nom" labels the whole name as often; before a
+                     // field for the given name ("Nom : MOREL   Prénom : Luc")
+                     // it is the surname's.
+                     U"nom(?=[ \\t]*:[^\\n]*(?:\\n[ \\t]*)?pr[ée]nom))";
   // "Vor- und Nachname", "Nombre y apellidos", "first name and surname"
   // label the whole name.
   const Text whole = U"(?<!und[ \\t])(?<!and[ \\t])(?<!u\\.[ \\t])(?<![ \\t]y[ \\t])(?<!&[ \\t])(?<![/+])";

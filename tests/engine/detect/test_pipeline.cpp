@@ -123,9 +123,13 @@ TEST(StepTable, RowsAsTranscribed) {
   // members (101.65), a contract's number by its kind,
   // a service account and a meter's number after their labels
   // (101.82-101.88); a bare sum that
-  // repeats a sum written with its currency.
+  // repeats a sum written with its currency; a passenger's name in the
+  // airline notation "SURNAME/GIVEN MR" (6.8), before any row takes one
+  // half of it; the German title pair before two given names and their
+  // shared surname (396.957); a plural title before one family's surname
+  // (396.958); a surname after a police rank (396.959).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 351u);
+  ASSERT_EQ(rows.size(), 355u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -144,13 +148,13 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 351u);
-  EXPECT_EQ(names.size(), 351u);
+  EXPECT_EQ(orders.size(), 355u);
+  EXPECT_EQ(names.size(), 355u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 155u);
-  EXPECT_EQ(positions, 238);
+  EXPECT_EQ(handlers.size(), 157u);
+  EXPECT_EQ(positions, 242);
   EXPECT_EQ(low_conf, 19);
-  EXPECT_EQ(decimals, 154);
+  EXPECT_EQ(decimals, 158);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
@@ -158,7 +162,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // so are a passport's and a driving licence's number after their German
   // labels (49, 50), as the other languages' labels are.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 102}, {"ids_ctx", 60}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 106}, {"ids_ctx", 60}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 6},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -176,7 +180,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 155u);
+  EXPECT_EQ(HANDLERS().size(), 157u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

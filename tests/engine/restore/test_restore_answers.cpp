@@ -233,6 +233,13 @@ TEST(RestoreNames, HonorificFollowsThePersonsOwnForm) {
       {{{"Frau Anna Fischer", "Fr. Ramsauer-Huber"}}, "Herr Fischer hat angerufen", "Frau Ramsauer-Huber hat angerufen"},
       {{{"Frau Anna Fischer-Lenz", "Frau Eva Ramsauer-Huber"}}, "Herr Fischer-Lenz", "Frau Ramsauer-Huber"},
       {{{"Herrn Jonas Fischer", "Herrn Müller-Lüdenscheidt"}}, "Frau Fischer", "Herr Müller-Lüdenscheidt"},
+      // the second honorific of a title pair addresses the other person
+      {{{"Herr und Frau Jonas und Eva Meyer", "Herr und Frau Peter und Karin Saalfeld"}, {"Herr Jonas", "Herr Peter"}},
+       "an Herr und Frau Jonas und Eva Meyer",
+       "an Herr und Frau Peter und Karin Saalfeld"},
+      {{{"Frau und Herr Eva und Jonas Meyer", "Frau und Herr Karin und Peter Saalfeld"}, {"Frau Eva", "Frau Karin"}},
+       "an Frau und Herr Eva und Jonas Meyer",
+       "an Frau und Herr Karin und Peter Saalfeld"},
   };
   for (const auto& c : cases) {
     auto s = restore_session({});

@@ -56,6 +56,15 @@ View trim(View s) {
   return s;
 }
 
+// The writer among the persons of a list ("Laura Kim, Greg S. and me"):
+// no one to replace, and no word that makes the list one of things.
+bool first_person(View w) {
+  static const View words[] = {U"me", U"I", U"myself", U"ich", U"mir", U"mich", U"moi", U"yo", U"mí"};
+  for (View x : words)
+    if (w == x) return true;
+  return false;
+}
+
 // Persons found and joined by "&", "and", "und" ("Derek & Irene
 // Catterall" read as two values).
 bool joined_persons(View item, const std::function<bool(View)>& person_marker) {
@@ -69,7 +78,7 @@ bool joined_persons(View item, const std::function<bool(View)>& person_marker) {
     if (marker_at(w)) {
       if (!person_marker(w)) return false;
       any = true;
-    } else if (w != U"&" && w != U"and" && w != U"und") {
+    } else if (w != U"&" && w != U"and" && w != U"und" && !first_person(w)) {
       return false;
     }
     i = j;
@@ -143,8 +152,13 @@ void read_list(View text, std::size_t from, std::size_t to, bool label_cue,
       if (words.size() == 1) ok = surname_like(words[0], lang);
       else if (words.size() == 2) ok = (surname_like(words[0], lang) && initial(words[1])) ||
                                        (initial(words[0]) && surname_like(words[1], lang));
+      // A given name no list knows and a surname ("Caoimhe Dunleavy",
+      // "Ravi Mehta"): a person only beside persons found in the same list.
+      const bool full_name = words.size() == 2 && surname_like(words[0], lang) && surname_like(words[1], lang);
       if (ok) {
         items.push_back({start, start + item.size(), false});
+      } else if (full_name) {
+        items.push_back({start, start + item.size(), false, false, true});
       } else if (words.size() == 1 && german_non_noun(words[0], lang)) {
         // German writes its nouns capitalised: a word the list holds in
         // small letters only ("rasch"), capitalised as an item of a list of

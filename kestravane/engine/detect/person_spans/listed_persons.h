@@ -6,7 +6,9 @@
 // "Besatzung TLF: Ketterer M., Huber, Wetzel", "Apologies: Hartley,
 // Pemberton"). A bare word in such a list is a person where the label says the
 // list holds persons (present, absent, apologies, crew) or where persons
-// the call found stand among its items. Every item must have the shape of
+// the call found stand among its items. A given name no list knows before
+// a surname ("Caoimhe Dunleavy", "Ravi Mehta") is a person only where persons
+// found stand in the same list. Every item must have the shape of
 // a person: a value found as a person, or one capitalised word (with an
 // initial after or before it) that is no ordinary word of the language, no
 // title and no office. A list with any other item ("Anwesend: Vorstand,

@@ -146,6 +146,8 @@ bool rank_abbreviation(View w) {
       U"bbi", U"kbi", U"kbm", U"kbr", U"stbi", U"ebi", U"vm", U"bmstr", U"olt", U"hptlm",
       // German police and army ranks
       U"pm", U"pom", U"pk", U"pok", U"phk", U"kk", U"kok", U"khk", U"ofw", U"hfw", U"stfw", U"ogfr",
+      U"phm", U"ephk", U"ekhk", U"pomin", U"pkin", U"pokin", U"phkin", U"kkin", U"kokin",
+      U"khkin", U"phmin",
       U"stuffz", U"uffz", U"fähnr", U"hptgfr",
       // clergy
       U"pfr", U"pfr.", U"kpl.", U"dek", U"dek."});
@@ -230,6 +232,22 @@ const WordSet& institution_words() {
       U"paroisse", U"cimetière", U"fondation", U"rue", U"avenue", U"boulevard", U"place", U"quai", U"impasse",
       U"gymnase", U"médiathèque", U"ehpad"});
   return s;
+}
+
+// Words of the places of travel that lead or close a place's name
+// ("Flughafen Hamburg", "Aeropuerto de Valencia", "Cork Airport",
+// "Parking Estación Norte", "Leeds Station"), and the parts of a station
+// that stand beside a street's name ("Bahnhofstraße, Bussteig C"). A
+// person's value holds none of them.
+bool travel_place_word(View w, bool first, bool last) {
+  static const WordSet leading = keys({U"flughafen", U"airport", U"aeropuerto", U"aéroport", U"aeroporto",
+                                       U"parking", U"parkplatz", U"parkhaus", U"aparcamiento", U"bahnhof",
+                                       U"estación", U"gare", U"terminal"});
+  static const WordSet closing = keys({U"airport", U"flughafen", U"airfield", U"station", U"bahnhof", U"hbf",
+                                       U"hbf.", U"terminal", U"parking", U"harbour"});
+  static const WordSet anywhere = keys({U"bussteig", U"bahnsteig", U"gleis", U"haltestelle", U"busbahnhof",
+                                        U"andén", U"quai", U"voie", U"dársena"});
+  return (first && in(leading, w)) || (last && in(closing, w)) || in(anywhere, w);
 }
 
 // A saint's name as places, churches and parishes bear it ("San Lázaro",
@@ -398,6 +416,8 @@ bool names_no_one(View value) {
   // Garda Station").
   for (std::size_t i = 1; i < words.size(); ++i)
     if (capitalised(words[i].text) && garda_word(words[i].text)) return true;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (capitalised(words[i].text) && travel_place_word(words[i].text, i == 0, i + 1 == words.size())) return true;
   // A place named after a person or a saint ("Tanatorio San Antolín", "San
   // Lázaro"), and a line of words joined by a preposition.
   if (in(institution_words(), words.front().text)) return true;
@@ -450,9 +470,16 @@ bool institution_name(View text, View value) {
     if (at > 0 && core::is_word_char(text[at - 1])) continue;
     const std::size_t e = at + value.size();
     if (e < text.size() && core::is_word_char(text[e])) continue;
-    std::size_t b = at;
+    // A word of a hyphenated name after the opener ("boulevard
+    // Gabriel-Péri", "rue Jean-Moulin") is the place's too.
+    std::size_t from = at;
+    if (from > 1 && text[from - 1] == U'-' && core::is_word_char(text[from - 2])) {
+      --from;
+      while (from > 0 && (core::is_word_char(text[from - 1]) || text[from - 1] == U'-')) --from;
+    }
+    std::size_t b = from;
     while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
-    if (b == at) return false;
+    if (b == from) return false;
     std::size_t w = b;
     while (w > 0 && (core::is_word_char(text[w - 1]) || text[w - 1] == U'.')) --w;
     if (!in(institution_words(), text.substr(w, b - w))) return false;

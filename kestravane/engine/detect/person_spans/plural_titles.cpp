@@ -4,6 +4,9 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/handlers_generic.h"
+#include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/name_lexicons.h"
 #include "kestravane/lexicon/stopwords.h"
@@ -58,6 +61,38 @@ std::vector<std::pair<std::size_t, std::size_t>> surnames_after_plural_title(Vie
     if (ok && names.size() >= 2) out.insert(out.end(), names.begin(), names.end());
   }
   return out;
+}
+
+std::u32string handle_plural_title_surname(const core::Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (m.group_count() < 1 || !m.matched(1)) return m.str();
+  const View surname = m.group_count() >= 2 && m.matched(2) ? m.group(2) : m.group(1);
+  const std::string lang = lexicon::dictionary_language();
+  // A noun in the plural after a plural title addresses a group ("Sres.
+  // Propietarios", "Mmes Directrices"): the word lists hold nouns in the
+  // singular, so the singular is looked up too.
+  const auto ordinary = [&](View w) {
+    if (lang.empty()) return false;
+    if (lexicon::is_ordinary_word(w, lang)) return true;
+    if (w.size() > 3 && w.back() == U's') {
+      if (lexicon::is_ordinary_word(w.substr(0, w.size() - 1), lang)) return true;
+      if (w[w.size() - 2] == U'e' && lexicon::is_ordinary_word(w.substr(0, w.size() - 2), lang)) return true;
+    }
+    return false;
+  };
+  bool ok = true;
+  core::for_each_word(surname, [&](std::size_t b, std::size_t e) {
+    const View w = surname.substr(b, e - b);
+    if (!surname_word(w) || ordinary(w)) ok = false;
+  });
+  if (!ok) return m.str();
+  ReplaceArgs args;
+  if (step.position) args.position = static_cast<std::int64_t>(m.start(1));
+  const std::u32string marker = ctx.replace_or_reuse(m.group(1), step.category, args);
+  return splice_match(m, m.start(1), m.end(1), marker);
+}
+
+void register_plural_title_handlers(HandlerMap& map) {
+  map.insert_or_assign("plural_title_surname", handle_plural_title_surname);
 }
 
 }  // namespace kestravane::engine::person_spans
