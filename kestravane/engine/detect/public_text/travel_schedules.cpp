@@ -31,7 +31,14 @@ const core::Regex& paper_kind() {
           UR"~(sefer[ \t]+(?:saatler[iİ]|değ[iİ]ş[iİ]kl[iİ]ğ[iİ]|program[ıI]|tar[iİ]fes[iİ])|kalkış(?:lar)?|varış(?:lar)?|)~"
           UR"~(tar[iİ]fes[iİ]|f[iİ]yat[ \t]+l[iİ]stes[iİ]|f[iİ]yatlar|program[ıI]|)~"
           UR"~((?:k[iİ]ralama|taşıma|satış)[ \t]+(?:koşulları|şartları|KOŞULLARI|ŞARTLARI)|)~"
-          UR"~(kuralları|KURALLARI|b[iİ]lg[iİ][ \t]+notu)(?!\w))~"),
+          UR"~(kuralları|KURALLARI|b[iİ]lg[iİ][ \t]+notu|)~"
+          // Leaflets for travellers: a checklist, a packing list, what to do
+          // after an accident or a lost bag, directions to a place.
+          UR"~(\w*checkliste|packliste|merkblatt|was[ \t]+tun|wegbeschreibung|anfahrtsbeschreibung|)~"
+          UR"~(check-?list|packing[ \t]+list|what[ \t]+to[ \t]+do|driving[ \t]+directions|quick[ \t]+facts|)~"
+          UR"~(liste[ \t]+de[ \t]+contr[ôo]le|que[ \t]+faire|)~"
+          UR"~(lista[ \t]+de[ \t]+comprobaci[óo]n|qu[ée][ \t]+hacer|c[óo]mo[ \t]+llegar|indicaciones|consejos|)~"
+          UR"~(kontrol[ \t]+l[iİ]stes[iİ]|yapılacaklar|YAPILACAKLAR|rehber[iİ])(?!\w))~"),
       core::RE_IGNORECASE);
   return *re;
 }

@@ -1,8 +1,10 @@
 // Public papers of travel: a timetable or a departures board, a tour or
 // excursion programme, a price list or tariff, the terms of carriage or
-// hire, a notice to travellers. They are headed by their kind ("Fahrplan",
-// "SEFER SAATLERİ", "Horario de salidas", "Condiciones de transporte",
-// "Tarifs", "TUR PROGRAMI", "Mietbedingungen") or laid out under a table
+// hire, a notice to travellers, a leaflet (a checklist after an accident,
+// a packing list, directions to a place). They are headed by their kind
+// ("Fahrplan", "SEFER SAATLERİ", "Horario de salidas", "Condiciones de
+// transporte", "Tarifs", "TUR PROGRAMI", "Mietbedingungen", "Checkliste
+// nach einem Verkehrsunfall") or laid out under a table
 // head that names departures and arrivals ("Kalkış<TAB>Varış",
 // "Abfahrt<TAB>Ankunft", "Departure<TAB>Arrival"). Their times, dates,
 // prices and deposits are the carrier's or the firm's and belong to no one:

@@ -39,6 +39,9 @@ TEST(TravelPapers, WhichTextsArePublicTravelPapers) {
       {U"RÈGLEMENT INTÉRIEUR DU CAMPING", true},
       {U"Política de equipaje – tarifa BASIC", true},
       {U"OTEL KURALLARI\nGiriş 14:00", true},
+      {U"¿Qué hacer en caso de accidente de tráfico? – lista de comprobación", true},
+      {U"Checkliste nach einem Verkehrsunfall", true},
+      {U"KAZA ANINDA YAPILACAKLAR", true},
       // A table head of departures and arrivals below any heading.
       {U"Linie 12 Bahnhof – Flughafen\nAbfahrt\tAnkunft\tGleis\n06:12\t06:41\t3", true},
       {U"Route 5\nDeparture\tArrival\n07:00\t08:10", true},
@@ -63,6 +66,10 @@ TEST(TravelPapers, PapersThatNameNoOneKeepTheirValues) {
       {"FR", U"Conditions générales de location\nLe véhicule est rendu le plein fait.\nCaution : 800 €", U"", ""},
       {"GB", U"Conditions of carriage – bicycles\nFolded bikes travel free.\nDeposit for a locker: £20", U"", ""},
       {"TR", U"KİRALAMA KOŞULLARI\nSürücü en az 25 yaşında olmalıdır.\nDepozito: 5.000 TL", U"", ""},
+      {"ES",
+       U"Accidente de tráfico – lista de comprobación\n☐ Chaleco y baliza V-16 (obligatoria desde el "
+       U"1/1/2026).\n☐ Si hay heridos, llamar al 112.",
+       U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
