@@ -32,14 +32,17 @@ View clause_before(View text, std::size_t start) {
   return text.substr(from, start - from);
 }
 
-// The services a house runs for all its guests at set hours: breakfast,
-// the lifts of a ski area, a pool or sauna.
+// The services a house runs for all its guests at set hours, and the rest
+// it keeps: breakfast, the lifts of a ski area, a pool or sauna, the quiet
+// hours. A word for a desk is left out: "recepción de mercancías" is the
+// taking in of goods, and a shift's hours stand beside it.
 const core::Regex& house_service() {
   static const auto re = core::Regex::compile(
       std::u32string_view(
           UR"~((?<!\w)(?:frühstück\w*|breakfast|petit[- ]d[ée]jeuner|desayunos?|kahvaltı\w*|)~"
           UR"~(liftbetrieb|betriebszeit\w*|liftzeit\w*|bergbahn\w*|lifts?|ski[ \t]+lifts?|remontées|remontes|)~"
-          UR"~(telesillas?|teleféricos?|sauna|pool|piscine|piscina|havuz\w*)(?!\w))~"),
+          UR"~(telesillas?|teleféricos?|sauna|pool|piscine|piscina|havuz\w*|)~"
+          UR"~(nachtruhe|ruhezeit\w*|quiet[ \t]+hours|heures[ \t]+de[ \t]+calme|horas?[ \t]+de[ \t]+silencio|sessizlik\w*)(?!\w))~"),
       core::RE_IGNORECASE);
   return *re;
 }

@@ -107,11 +107,14 @@ TEST(TravelPapers, WhichTimesAreAHousesServiceHours) {
       {U"Liftbetrieb täglich 8:30–16:30", U"8:30", true},
       {U"Desayuno de 8:00 a 10:30 en el comedor.", U"8:00", true},
       {U"Kahvaltı 08:00-10:30 arası restoranda.", U"08:00", true},
+      {U"Quiet hours 10pm–7am. No parties.", U"10pm", true},
+      {U"Nachtruhe von 22 bis 7 Uhr.", U"22", true},
       // One time there is the guest's own order or arrival.
       {U"Frühstück für 8 Uhr bestellt.", U"8", false},
       {U"Breakfast for two at 8:15 in your room.", U"8:15", false},
       // A span of times without a house's service: the guest's own stay.
       {U"Anreise 15:00–18:00 Uhr", U"15:00", false},
+      {U"Lunes 17/03 – recepción de mercancías, 10:00-13:00: Maribel Guisado", U"10:00", false},
   };
   for (const auto& c : cases) {
     const std::u32string text(c.text);
