@@ -34,11 +34,11 @@ const core::Regex& paper_kind() {
           UR"~(kuralları|KURALLARI|b[iİ]lg[iİ][ \t]+notu|)~"
           // Leaflets for travellers: a checklist, a packing list, what to do
           // after an accident or a lost bag, directions to a place.
-          UR"~(\w*checkliste|packliste|merkblatt|was[ \t]+tun|wegbeschreibung|anfahrtsbeschreibung|)~"
-          UR"~(check-?list|packing[ \t]+list|what[ \t]+to[ \t]+do|driving[ \t]+directions|quick[ \t]+facts|)~"
-          UR"~(liste[ \t]+de[ \t]+contr[ôo]le|que[ \t]+faire|)~"
-          UR"~(lista[ \t]+de[ \t]+comprobaci[óo]n|qu[ée][ \t]+hacer|c[óo]mo[ \t]+llegar|indicaciones|consejos|)~"
-          UR"~(kontrol[ \t]+l[iİ]stes[iİ]|yapılacaklar|YAPILACAKLAR|rehber[iİ])(?!\w))~"),
+          UR"~(\w*checkliste|packliste|merkblatt|was[ \t]+tun|wegbeschreibung|anfahrt\w*|)~"
+          UR"~(check-?list|packing[ \t]+list|what[ \t]+to[ \t]+do|driving[ \t]+directions|quick[ \t]+facts|route|)~"
+          UR"~(liste[ \t]+de[ \t]+contr[ôo]le|que[ \t]+faire|itinéraire|)~"
+          UR"~(lista[ \t]+de[ \t]+comprobaci[óo]n|qu[ée][ \t]+hacer|c[óo]mo[ \t]+llegar|indicaciones|consejos|ruta|)~"
+          UR"~(kontrol[ \t]+l[iİ]stes[iİ]|yapılacaklar|YAPILACAKLAR|rehber[iİ]|rota\w*|güzergah\w*)(?!\w))~"),
       core::RE_IGNORECASE);
   return *re;
 }

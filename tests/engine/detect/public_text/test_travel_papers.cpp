@@ -42,6 +42,8 @@ TEST(TravelPapers, WhichTextsArePublicTravelPapers) {
       {U"¿Qué hacer en caso de accidente de tráfico? – lista de comprobación", true},
       {U"Checkliste nach einem Verkehrsunfall", true},
       {U"KAZA ANINDA YAPILACAKLAR", true},
+      {U"Itinéraire : Lyon (Perrache) → Annecy centre – 141 km", true},
+      {U"Ruta por los pueblos blancos (2 días)", true},
       // A table head of departures and arrivals below any heading.
       {U"Linie 12 Bahnhof – Flughafen\nAbfahrt\tAnkunft\tGleis\n06:12\t06:41\t3", true},
       {U"Route 5\nDeparture\tArrival\n07:00\t08:10", true},
@@ -65,6 +67,10 @@ TEST(TravelPapers, PapersThatNameNoOneKeepTheirValues) {
       {"DE", U"Mietbedingungen Wohnmobile\nMindestalter 23 Jahre, Führerschein Klasse B.\nKaution: 1.000 €", U"", ""},
       {"FR", U"Conditions générales de location\nLe véhicule est rendu le plein fait.\nCaution : 800 €", U"", ""},
       {"GB", U"Conditions of carriage – bicycles\nFolded bikes travel free.\nDeposit for a locker: £20", U"", ""},
+      {"FR",
+       U"Itinéraire : Lyon → Annecy – 141 km\n1. Prendre l'A 43 direction Chambéry.\nPéages : environ 18,30 € "
+       U"(classe 1).",
+       U"", ""},
       {"TR", U"KİRALAMA KOŞULLARI\nSürücü en az 25 yaşında olmalıdır.\nDepozito: 5.000 TL", U"", ""},
       {"ES",
        U"Accidente de tráfico – lista de comprobación\n☐ Chaleco y baliza V-16 (obligatoria desde el "
