@@ -50,6 +50,7 @@
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/public_text/public_talk.h"
 #include "kestravane/engine/detect/public_text/rules_text.h"
+#include "kestravane/engine/detect/public_text/travel_schedules.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/devotional_names.h"
@@ -2125,14 +2126,23 @@ class Call {
     // of a letter or a message ("Ihre Unterlagen haben wir am ... erhalten")
     // is the addressee's, and replaced as its row would have done. A text
     // of rules (bylaws, rules of procedure; see rules_text.h) keeps even
-    // one date: the day a rule took effect is no one's.
+    // one date: the day a rule took effect is no one's. So does a public
+    // travel paper that speaks to no one (a timetable, a price list, terms
+    // of carriage or hire; see travel_schedules.h): its one fare, deposit
+    // or date of effect is the carrier's.
     std::set<Text> plain_values;
     for (const auto& d : found)
       if (plain_value_category(d.category)) plain_values.insert(d.value);
     // A held club's name stays where the text names nothing else, however
     // few its dates and sums; a text of rules keeps even a few of them.
     const bool alone = nothing_else();
-    if (!alone || (plain_values.size() < 3 && !text_of_rules(input_)))
+    auto public_paper = [&] {
+      return text_of_rules(input_) ||
+             (public_travel_paper(input_) && !text_has_mail_header(input_) &&
+              !text_in_personal_voice(input_, personal_voice_languages(tr_or_active_country(s_),
+                                                                       lexicon::active_text_language())));
+    };
+    if (!alone || (plain_values.size() < 3 && !public_paper()))
       std::erase_if(found, [&](const PipelineContext::DeferredAmount& d) {
         if (!d.held_plain) return false;
         if (alone && d.category == "FIRMA" && club_names_.count(d.value)) return false;

@@ -1,5 +1,6 @@
 #include "kestravane/engine/detect/public_text/office_hours.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kestravane/core/regex.h"
@@ -29,6 +30,51 @@ View clause_before(View text, std::size_t start) {
     --from;
   }
   return text.substr(from, start - from);
+}
+
+// The services a house runs for all its guests at set hours, and the rest
+// it keeps: breakfast, the lifts of a ski area, a pool or sauna, the quiet
+// hours. A word for a desk is left out: "recepción de mercancías" is the
+// taking in of goods, and a shift's hours stand beside it.
+const core::Regex& house_service() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:frühstück\w*|breakfast|petit[- ]d[ée]jeuner|desayunos?|kahvaltı\w*|)~"
+          UR"~(liftbetrieb|betriebszeit\w*|liftzeit\w*|bergbahn\w*|lifts?|ski[ \t]+lifts?|remontées|remontes|)~"
+          UR"~(telesillas?|teleféricos?|sauna|pool|piscine|piscina|havuz\w*|)~"
+          UR"~(nachtruhe|ruhezeit\w*|quiet[ \t]+hours|heures[ \t]+de[ \t]+calme|horas?[ \t]+de[ \t]+silencio|sessizlik\w*)(?!\w))~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// A span of two times of day, "7:30–10:00 Uhr", "de 8h à 9h30", "from 7 to
+// 10am", "08:00-10:30 arası".
+const core::Regex& time_span() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\d)\d{1,2}(?:[:.h]\d{2}|h)?[ \t]*(?:uhr|am|pm|h)?[ \t]*(?:[-–—]|bis|to|until|till|à|a|ile)[ \t]*)~"
+          UR"~(\d{1,2}(?:[:.h]\d{2}|h)?(?!\d))~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
+// True when the time at `start` is one end of a span of two times that
+// stands in a clause naming a house's service for all its guests
+// ("Petit-déjeuner servi de 8h à 9h30", "Frühstück 7:30–10:00 Uhr",
+// "Liftbetrieb 8:30–16:30"). One time alone there is a guest's own order
+// ("Frühstück für 8 Uhr bestellt").
+bool house_service_time(View text, std::size_t start, View clause) {
+  if (!house_service().search(clause)) return false;
+  const std::size_t from = start - clause.size();
+  const std::size_t to = std::min(text.size(), start + 24);
+  const View window = text.substr(from, to - from);
+  for (std::size_t at = 0; at < window.size();) {
+    const auto m = time_span().search(window, at);
+    if (!m) break;
+    if (from + m->start() <= start && start < from + m->end()) return true;
+    at = m->end() > at ? m->end() : at + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -68,6 +114,7 @@ bool office_hours_time(std::u32string_view text, std::size_t start) {
       core::RE_IGNORECASE);
   const View clause = clause_before(text, start);
   if (label->search(clause)) return true;
+  if (house_service_time(text, start, clause)) return true;
   return span->search(clause) && service->search(clause);
 }
 

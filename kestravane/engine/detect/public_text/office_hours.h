@@ -18,6 +18,14 @@
 // 7:30 bis 14:00 Uhr"); one weekday alone ("am Montag um 9:30 Uhr") dates
 // an appointment. Both stay the person's.
 //
+// A house's service for all its guests counts the same where its clause
+// names it and the time is one end of a span of two times ("Petit-déjeuner
+// servi de 8h à 9h30", "Frühstück 7:30–10:00 Uhr", "Liftbetrieb
+// 8:30–16:30", "Kahvaltı 08:00-10:30 arası", "Quiet hours 10pm–7am"):
+// breakfast, the lifts, a pool or a sauna, the quiet hours.
+// One time there is the guest's own order ("Frühstück für 8 Uhr
+// bestellt").
+//
 // Thread-safety: pure function over its arguments; the compiled patterns
 // are immutable statics.
 #pragma once
