@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/references/insurance_numbers.h"
 #include "kestravane/engine/detect/references/payment_refs.h"
 #include "kestravane/engine/detect/references/service_refs.h"
+#include "kestravane/engine/detect/references/travel_refs.h"
 #include "kestravane/engine/rules/patterns.h"
 
 namespace kestravane::engine::references {
@@ -129,6 +130,20 @@ std::u32string replace_ref(const core::Match& m, const std::string& category, Pi
   return replace_reference_group(m, "ref", category, ctx, may_hold_back);
 }
 
+// A quote's or an estimate's word ("Angebot", "devis", "estimate") before
+// a bare run of digits with no number word, colon or "#" between reads as
+// the quoted sum ("the estimate 2500 was too high"); its number counts as
+// a code ("A-25-0317") or behind a number word ("Angebot Nr. 4471").
+bool quoted_sum(const core::Match& m, View value) {
+  if (!m.matched("vorg")) return false;
+  static const core::Regex& quote_word = core::Regex::pinned(
+      UR"~(\A(?:Angebot|Offerte|devis|presupuesto|(?:binding[ ]+)?(?:estimate|quote))\Z)~", core::RE_IGNORECASE);
+  if (!quote_word.search(m.group("vorg"))) return false;
+  const View sep = m.matched("sep") ? m.group("sep") : View();
+  if (sep.find_first_not_of(U" \t") != View::npos) return false;
+  return !unmistakable_code(value);
+}
+
 }  // namespace
 
 std::u32string replace_reference_group(const core::Match& m, std::string_view group, const std::string& category,
@@ -192,7 +207,7 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     if (names_laboratory(two_lines_before(text, m.start())) || names_laboratory(text.substr(m.end(), line_end - m.end())))
       return m.str();
   }
-  if (*category == "VORGNR" && catalogue_order(m)) return m.str();
+  if (*category == "VORGNR" && (catalogue_order(m) || quoted_sum(m, value))) return m.str();
   return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 
@@ -220,6 +235,7 @@ void register_reference_handlers(HandlerMap& map) {
   map.insert_or_assign("reference_number_word", handle_reference_number_word);
   map.insert_or_assign("booking_table_line", handle_booking_table_line);
   register_service_ref_handlers(map);
+  register_travel_ref_handlers(map);
   register_insurance_number_handlers(map);
   register_contract_number_handlers(map);
   register_creditor_table_handlers(map);

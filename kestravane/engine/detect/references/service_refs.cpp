@@ -56,13 +56,17 @@ bool names_other_number(View between) {
 }
 
 // A report's number with a letter or a joiner is a file's code; digits
-// alone only behind a number word or a colon ("incident no. 27014523").
+// alone only behind a number word or a colon ("incident no. 27014523"), or
+// right behind the name of the record system that numbers them ("PULSE
+// 24881937").
 bool police_number(const core::Match& m) {
   const View between = m.subject().substr(m.end("polvg"), m.start("pol_ref") - m.end("polvg"));
   if (names_other_number(between)) return false;
   const View value = m.group("pol_ref");
   const bool code = std::any_of(value.begin(), value.end(), [](char32_t c) { return is_capital(c) || c == U'-' || c == U'/'; });
-  return code || marked(m, "psep");
+  const bool record_system =
+      m.group("polvg") == U"PULSE" && between.find_first_not_of(U" \t") == View::npos;
+  return code || record_system || marked(m, "psep");
 }
 
 }  // namespace
