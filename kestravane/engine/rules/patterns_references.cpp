@@ -35,8 +35,9 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       // "Billett-Nr.", "n° de billet", "número de billete", "Bilet No", a
       // parking "tique"), a rental agreement ("Mietvertrag Nr.", "contrat de
       // location n°", "contrato de alquiler", "kontrat no"), a quote or an
-      // estimate ("Angebot", "Offerte", "devis", "presupuesto", "binding
-      // estimate", "teklif no"), a garage's work order and a tour's code
+      // estimate ("Angebot", "Offerte", "binding estimate #", "teklif no"; a
+      // tradesman's "devis" and "presupuesto" are the trade rows'), a
+      // garage's work order and a tour's code
       UR"~(Res\.-?Nr\.?|Reservierungs(?:nummer|-?nr\.?)|Buchungs(?:nummer|-?nr\.?)|)~"
       UR"~((?:reservation|booking)[ ]+(?:number|no\.?)|)~"
       UR"~((?:n(?:ú|u)mero|n\.?[°º])[ ]+de[ ]+(?:reserva|r(?:é|e)servation|billete?|ticket)|num(?:é|e)ro[ ]+de[ ]+(?:r(?:é|e)servation|billet)|)~"
@@ -44,8 +45,9 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~(e-?Ticket(?:-?(?:nummer|nr\.?)|[ ]+(?:number|no\.?))?|(?-i:TKT)|Billett(?:-?(?:nummer|nr\.?))?|billete|billet|)~"
       UR"~(e-?b(?:i|İ)let|b(?:i|İ)let[ ]+(?:no|numaras[ıi])|tique|)~"
       UR"~(Mietvertrag(?:s-?(?:nummer|nr\.?))?|(?:rental|hire)[ ]+(?:agreement|contract)|)~"
-      UR"~(contrat[ ]+de[ ]+location|contrato[ ]+de[ ]+(?:alquiler|arrendamiento)|kontrat(?:[ ]+(?:no|numaras[ıi]))?|)~"
-      UR"~(Angebot(?:s-?(?:nummer|nr\.?))?|Offerte|devis|presupuesto|(?:binding[ ]+)?(?:estimate|quote)|teklif[ ]+(?:no|numaras[ıi])|)~"
+      UR"~(contrat[ ]+de[ ]+location|contrato[ ]+de[ ]+alquiler|kontrat(?:[ ]+(?:no|numaras[ıi]))?|)~"
+      UR"~(Angebot(?:s-?(?:nummer|nr\.?))?|Offerte|(?:binding[ ]+)?estimate(?=[ ]*(?:[#:]|no\.|number))|)~"
+      UR"~(teklif[ ]+(?:no|numaras[ıi])|)~"
       UR"~((?:Werkstatt|Reparatur)auftrag|bon[ ]+de[ ]+(?:d(?:é|e)p(?:ô|o)t|commande)|tur[ ]+kodu))~";
   const std::u32string schaden =
       UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim(?![ ]+(?:no\b|number))|sinistre|siniestro|Hasar))~";
@@ -74,11 +76,12 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<az>Akte|Aktenzeichen|Dossier(?:-?Nr\.?|nummer)|Dossier(?=(?:[ ]+[A-ZÀ-Ýa-zà-ÿ]+){0,4}[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto|)~"
       // a fine's or a penalty notice's number ("Kassenzeichen", "Bussen-
       // Nr.", "PCN number", "notice number", "n° d'avis", "avis de
-      // contravention n°", "expediente sancionador", "tutanak no", "ihlal no")
+      // contravention n°", "expediente sancionador", "tutanak no", "ihlal no";
+      // a public body's bare "Expediente" is left to the records' rows)
       UR"~(Kassenzeichen|Bu(?:ss|ß)(?:en|geld)(?:bescheid)?(?:-?(?:nummer|nr\.?))?|Bu(?:ss|ß)e(?=[ ]+(?:Nr|Nummer)(?!\w))|)~"
       UR"~(Bescheid(?:-?(?:nummer|nr\.?))?|)~"
       UR"~((?-i:PCN)(?:[ ]+(?:number|no\.?))?|(?:(?:penalty|fixed|parking)[ ]+charge[ ]+)?notice[ ]+(?:number|no\.?)|)~"
-      UR"~((?:n[°º]|num(?:é|e)ro)[ ]+d['’][ ]?avis|avis[ ]+de[ ]+contravention|expediente(?:[ ]+sancionador)?|)~"
+      UR"~((?:n[°º]|num(?:é|e)ro)[ ]+d['’][ ]?avis|avis[ ]+de[ ]+contravention|expediente[ ]+sancionador|)~"
       UR"~((?:ceza[ ]+)?tutana(?:k|ğ[ıi])[ ]+(?:no|numaras[ıi])|(?:İ|i|I)hlal[ ]+(?:no|numaras[ıi])))~";
   const std::u32string kredit =
       UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";

@@ -123,9 +123,11 @@ TEST(StepTable, RowsAsTranscribed) {
   // members (101.65), a contract's number by its kind,
   // a service account and a meter's number after their labels
   // (101.82-101.88); a bare sum that
-  // repeats a sum written with its currency.
+  // repeats a sum written with its currency; a lost-luggage file, a bag tag
+  // and a frequent-flyer number (99.72) and a reference or a dossier in a
+  // text about travel (187.95).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 351u);
+  ASSERT_EQ(rows.size(), 353u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -144,19 +146,19 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 351u);
-  EXPECT_EQ(names.size(), 351u);
+  EXPECT_EQ(orders.size(), 353u);
+  EXPECT_EQ(names.size(), 353u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 155u);
-  EXPECT_EQ(positions, 238);
+  EXPECT_EQ(handlers.size(), 156u);
+  EXPECT_EQ(positions, 240);
   EXPECT_EQ(low_conf, 19);
-  EXPECT_EQ(decimals, 154);
+  EXPECT_EQ(decimals, 156);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
   // every profile that reads labelled numbers (ids_ctx), not in banking alone.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 102}, {"ids_ctx", 58}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 102}, {"ids_ctx", 60}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -174,7 +176,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 155u);
+  EXPECT_EQ(HANDLERS().size(), 156u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

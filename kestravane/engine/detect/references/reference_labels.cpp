@@ -130,18 +130,16 @@ std::u32string replace_ref(const core::Match& m, const std::string& category, Pi
   return replace_reference_group(m, "ref", category, ctx, may_hold_back);
 }
 
-// A quote's or an estimate's word ("Angebot", "devis", "estimate") before
-// a bare run of digits with no number word, colon or "#" between reads as
-// the quoted sum ("the estimate 2500 was too high"); its number counts as
-// a code ("A-25-0317") or behind a number word ("Angebot Nr. 4471").
-bool quoted_sum(const core::Match& m, View value) {
+// A quote's or an estimate's word ("Angebot", "Offerte", "estimate") names
+// a number of its own only where the number is the firm's code with its
+// letters ("A-25-0317"); digits alone after it may be a year's count or a
+// sum ("Angebot Nr. 2025-118" in a thread, "Angebot 2500").
+bool quote_without_code(const core::Match& m, View value) {
   if (!m.matched("vorg")) return false;
   static const core::Regex& quote_word = core::Regex::pinned(
-      UR"~(\A(?:Angebot|Offerte|devis|presupuesto|(?:binding[ ]+)?(?:estimate|quote))\Z)~", core::RE_IGNORECASE);
+      UR"~(\A(?:Angebot|Offerte|(?:binding[ ]+)?estimate)\Z)~", core::RE_IGNORECASE);
   if (!quote_word.search(m.group("vorg"))) return false;
-  const View sep = m.matched("sep") ? m.group("sep") : View();
-  if (sep.find_first_not_of(U" \t") != View::npos) return false;
-  return !unmistakable_code(value);
+  return std::none_of(value.begin(), value.end(), is_upper_ascii);
 }
 
 }  // namespace
@@ -207,7 +205,7 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     if (names_laboratory(two_lines_before(text, m.start())) || names_laboratory(text.substr(m.end(), line_end - m.end())))
       return m.str();
   }
-  if (*category == "VORGNR" && (catalogue_order(m) || quoted_sum(m, value))) return m.str();
+  if (*category == "VORGNR" && (catalogue_order(m) || quote_without_code(m, value))) return m.str();
   return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 

@@ -24,7 +24,7 @@ bool names_baggage(View text) {
 bool names_travel(View text) {
   static const core::Regex& re = core::Regex::pinned(
       UR"~((?i:(?<!\w)(?:flug|fl(?:ü|u)ge|flight|vols?|vuelos?|u(?:ç|c)u(?:ş|s)|hotel|h(?:ô|o)tel|otel|zug|train|tren|)~"
-      UR"~(bahnhof|gare|estaci(?:ó|o)n|billett?|billete|bilet|e-?ticket|buchung|booking|r(?:é|e)servation|reserva|)~"
+      UR"~(bahnhof|billett?|billete|bilet|e-?ticket|buchung|booking|r(?:é|e)servation|reserva|)~"
       UR"~(rezervasyon|reise|voyage|viaje|seyahat|journey|itinerary|mietwagen|car[ ]+hire|rental[ ]+car|)~"
       UR"~(location[ ]+(?:de[ ]+)?voiture|alquiler[ ]+de[ ]+coche|ara(?:ç|c)[ ]+kiralama|umzug|d(?:é|e)m(?:é|e)nagement|)~"
       UR"~(mudanza|nakliyat|removal|g(?:î|i)te|camping|ferienwohnung|valise|luggage|gep(?:ä|ae)ck|equipaje|bagaj|)~"
