@@ -142,6 +142,22 @@ bool quote_without_code(const core::Match& m, View value) {
   return std::none_of(value.begin(), value.end(), is_upper_ascii);
 }
 
+// A rental agreement's word ("Mietvertrag", "contrat de location",
+// "contrato de alquiler", "kontrat") in a text that names no vehicle is a
+// flat's or a house's lease, whose number the tenancy rows read.
+bool rental_without_vehicle(const core::Match& m) {
+  if (!m.matched("vorg")) return false;
+  static const core::Regex& rental_word = core::Regex::pinned(
+      UR"~(\A(?:Mietvertrag|rental|hire|contrat[ ]+de[ ]+location|contrato[ ]+de[ ]+alquiler|kontrat))~",
+      core::RE_IGNORECASE);
+  if (!rental_word.search(m.group("vorg"))) return false;
+  static const core::Regex& vehicle = core::Regex::pinned(
+      UR"~((?i:(?<!\w)(?:fahrzeug|mietwagen|kennz(?:eichen|\.)|f(?:ü|u)hrerschein|tank|v(?:é|e)hicule|voiture|)~"
+      UR"~(immatriculation|permis|vehicle|car|registration|driving[ ]+licen[cs]e|veh(?:í|i)culo|coche|matr(?:í|i)cula|)~"
+      UR"~(ara(?:ç|c)|araba|plaka|ehliyet)(?!\w))|(?<![\w.,])km(?!\w))~");
+  return !vehicle.search(m.subject()).has_value();
+}
+
 }  // namespace
 
 std::u32string replace_reference_group(const core::Match& m, std::string_view group, const std::string& category,
@@ -205,7 +221,7 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     if (names_laboratory(two_lines_before(text, m.start())) || names_laboratory(text.substr(m.end(), line_end - m.end())))
       return m.str();
   }
-  if (*category == "VORGNR" && (catalogue_order(m) || quote_without_code(m, value))) return m.str();
+  if (*category == "VORGNR" && (catalogue_order(m) || quote_without_code(m, value) || rental_without_vehicle(m))) return m.str();
   return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 

@@ -18,7 +18,8 @@ bool names_baggage(View text) {
 }
 
 // Whether the text is about travel: a flight, a train, a hotel or a
-// holiday let, a booking, a ticket, a trip, a hired car, parking or a
+// holiday let, a booking, a travel ticket (a support desk's "Ticket" is
+// none), a trip, a hired car, parking or a
 // parking fine, a removal or baggage, or a route between two airports
 // ("HAM–MUC").
 bool names_travel(View text) {
@@ -31,7 +32,7 @@ bool names_travel(View text) {
       UR"~(parking|parked|parkplatz|parkhaus|parkschein|stationnement|aparcamiento|otopark|penalty[ ]+charge|)~"
       UR"~(contravention|verwarnungsgeld|bu(?:ß|ss)geld|ordnungsbusse|multa))(?!\w)|)~"
       // the last part of a German compound ("Gruppenbillett", "Hinflug")
-      UR"~((?i:(?:billett|fahrkarte|ticket|gleis|flug|bahnhof|hotel))(?!\w)|)~"
+      UR"~((?i:(?:billett|fahrkarte|gleis|flug|bahnhof|hotel))(?!\w)|)~"
       UR"~(\b[A-Z]{3}[ ]?(?:–|-|→|->)[ ]?[A-Z]{3}\b)~");
   return re.search(text).has_value();
 }

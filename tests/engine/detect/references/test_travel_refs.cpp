@@ -53,9 +53,11 @@ TEST(TravelReferences, Tickets) {
 
 TEST(TravelReferences, RentalsQuotesAndWorkOrders) {
   const Row rows[] = {
-      {"DE", U"MIETVERTRAG Nr. 71-550238           Station Flughafen", U"71-550238", "VORGNR"},
-      {"FR", U"CONTRAT DE LOCATION N° 229-LC-2027-04418\nAgence : aéroport", U"229-LC-2027-04418", "VORGNR"},
+      {"DE", U"MIETVERTRAG Nr. 71-550238           Station Flughafen\nFahrzeug: Kleinwagen, Tank 8/8", U"71-550238", "VORGNR"},
+      {"FR", U"CONTRAT DE LOCATION N° 229-LC-2027-04418\nVéhicule : citadine, agence aéroport", U"229-LC-2027-04418", "VORGNR"},
       {"TR", U"anahtarı bırakıyorum, kontrat no 2026-ANT-0932, plaka sonra", U"2026-ANT-0932", "VORGNR"},
+      // a lease of a flat is no car's rental
+      {"DE", U"Ich bin ausgezogen und warte auf die Kaution, Mietvertrag Nr. 5512-0934.", U"5512-0934", "KUNDNR"},
       {"DE", U"Re: Angebot U-26-0844\nHallo Frau Berg,", U"U-26-0844", "VORGNR"},
       {"US", U"1) Summit Movers LLC – binding estimate #SM-77120\n   Customer: Ann", U"SM-77120", "VORGNR"},
       {"TR", U"NAKLİYAT TEKLİFİ\nTeklif No: TN-2026-0518        Tarih: 03.05", U"TN-2026-0518", "VORGNR"},
@@ -122,8 +124,10 @@ TEST(TravelReferences, ReferencesAndDossiersOfTravel) {
       {"GB", U"I parked and paid for 2 hours in the app (session ref 5512093417, start 10:41).", U"5512093417",
        "VORGNR"},
       {"FR", U"Suite au déménagement du 29/08 (dossier M-2027-441), deux cartons manquent.", U"M-2027-441", "VORGNR"},
-      // the same words outside travel are left to the other rows
+      // the same words outside travel are left to the other rows, a
+      // support desk's ticket included
       {"FR", U"Lave-linge, réf. 5512093417, garantie deux ans.", U"", ""},
+      {"FR", U"Ticket SAV : pompe de vidange réf. 55120934 commandée.", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kTravelGroups);
 }
