@@ -15,7 +15,7 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   const std::u32string no_word =
       UR"~((?:Nr\.?|Nummer|No\.?|N[°º]\.?|n\.[ ]?[°º]\.?|n[°º]\.?|núm\.?|number|num(?:é|e)ro|n(?:ú|u)mero|numaras[ıi]|ID|ref(?:erence)?\.?|#))~";
   const std::u32string vorg =
-      UR"~((?P<vorg>Ticket(?:-?(?:ID|Nr\.?|nummer))?|Vorgang(?:s-?(?:nummer|nr\.?))?|Kundenanfrage|Anfrage|Antrag|)~"
+      UR"~((?P<vorg>Ticket(?:-?(?:ID|Nr\.?|nummer)|[ ]+(?:number|no\.?))?|Vorgang(?:s-?(?:nummer|nr\.?))?|Kundenanfrage|Anfrage|Antrag|)~"
       UR"~(Sendungs(?:nummer|-?nr\.?)|Tracking(?:-?(?:nummer|nr\.?|ID))?|Retourenlabel|Bestellung|Bestell(?:nummer|-?nr\.?)|)~"
       UR"~(Order|PO|Incident(?:[ ]+form)?|Dispute[ ]+case|Complaint|Logged[ ]+as|(?:scheme|deposit)[ ]+ref(?:erence)?|)~"
       UR"~(Demande|ticket|Commande|Pedido|Incidencia|Consulta|Solicitud|Autorizaci(?:ó|o)n|)~"
@@ -29,7 +29,26 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~(r(?:é|e)clamation|annulation|devoluci(?:ó|o)n|cancelaci(?:ó|o)n|caso|)~"
       // a brotherhood's ticket of a member's place in a procession
       UR"~(papeletas?(?:[ ]+de[ ]+sitio)?|)~"
-      UR"~(iade[ ]+(?:kodu|no|numaras[ıi])|iptal[ ]+(?:kodu|no|numaras[ıi])))~";
+      UR"~(iade[ ]+(?:kodu|no|numaras[ıi])|iptal[ ]+(?:kodu|no|numaras[ıi])|)~"
+      // a traveller's papers: a reservation's or a booking's number ("Res.-
+      // Nr. 4471", "Nº de reserva"), a ticket ("eTicket number", "TKT",
+      // "Billett-Nr.", "n° de billet", "número de billete", "Bilet No", a
+      // parking "tique"), a rental agreement ("Mietvertrag Nr.", "contrat de
+      // location n°", "contrato de alquiler", "kontrat no"), a quote or an
+      // estimate ("Angebot", "Offerte", "binding estimate #", "teklif no"; a
+      // tradesman's "devis" and "presupuesto" are the trade rows'), a
+      // garage's work order and a tour's code
+      UR"~(Res\.-?Nr\.?|Reservierungs(?:nummer|-?nr\.?)|Buchungs(?:nummer|-?nr\.?)|)~"
+      UR"~((?:reservation|booking)[ ]+(?:number|no\.?)|)~"
+      UR"~((?:n(?:ú|u)mero|n\.?[°º])[ ]+de[ ]+(?:reserva|r(?:é|e)servation|billete?|ticket)|num(?:é|e)ro[ ]+de[ ]+(?:r(?:é|e)servation|billet)|)~"
+      UR"~(rezervasyon[ ]+(?:no|numara(?:s[ıi]|m))|)~"
+      UR"~(e-?Ticket(?:-?(?:nummer|nr\.?)|[ ]+(?:number|no\.?))?|(?-i:TKT)|Billett(?:-?(?:nummer|nr\.?))?|billete|billet|)~"
+      UR"~(e-?b(?:i|İ)let|b(?:i|İ)let[ ]+(?:no|numaras[ıi])|tique|)~"
+      UR"~(Mietvertrag(?:s-?(?:nummer|nr\.?))?|(?:rental|hire)[ ]+(?:agreement|contract)|)~"
+      UR"~(contrat[ ]+de[ ]+location|contrato[ ]+de[ ]+alquiler|kontrat(?:[ ]+(?:no|numaras[ıi]))?|)~"
+      UR"~(Angebot(?:s-?(?:nummer|nr\.?))?|Offerte|(?:binding[ ]+)?estimate(?=[ ]*(?:[#:]|no\.|number))|)~"
+      UR"~(teklif[ ]+(?:no|numaras[ıi])|)~"
+      UR"~((?:Werkstatt|Reparatur)auftrag|bon[ ]+de[ ]+(?:d(?:é|e)p(?:ô|o)t|commande)|tur[ ]+kodu))~";
   const std::u32string schaden =
       UR"~((?P<schaden>Schaden(?:s?-?nummer|s?-?nr\.?|fall)?|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]+schaden|Claim(?![ ]+(?:no\b|number))|sinistre|siniestro|Hasar))~";
   const std::u32string police =
@@ -54,7 +73,16 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~((?:student|pupil)[ ]+(?:no\.?|number|ID|ref(?:erence)?)|(?:n[°º]|num(?:é|e)ro)[ ]+(?:d['’][ ]?)?(?:(?:é|e)tudiant|(?:é|e)l(?:è|e)ve)|)~"
       UR"~(n(?:ú|u)mero[ ]+de[ ]+(?:alumno|estudiante)|(?:Ö|ö)ğrenci[ ]+(?:No|no|Numaras[ıi]|numaras[ıi])|okul[ ]+no))~";
   const std::u32string az =
-      UR"~((?P<az>Akte|Aktenzeichen|Dossier(?:-?Nr\.?|nummer)|Dossier(?=(?:[ ]+[A-ZÀ-Ýa-zà-ÿ]+){0,4}[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto))~";
+      UR"~((?P<az>Akte|Aktenzeichen|Dossier(?:-?Nr\.?|nummer)|Dossier(?=(?:[ ]+[A-ZÀ-Ýa-zà-ÿ]+){0,4}[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto|)~"
+      // a fine's or a penalty notice's number ("Kassenzeichen", "Bussen-
+      // Nr.", "PCN number", "notice number", "n° d'avis", "avis de
+      // contravention n°", "expediente sancionador", "tutanak no", "ihlal no";
+      // a public body's bare "Expediente" is left to the records' rows)
+      UR"~(Kassenzeichen|Bu(?:ss|ß)(?:en|geld)(?:bescheid)?(?:-?(?:nummer|nr\.?))?|Bu(?:ss|ß)e(?=[ ]+(?:Nr|Nummer)(?!\w))|)~"
+      UR"~(Bescheid(?:-?(?:nummer|nr\.?))?|)~"
+      UR"~((?-i:PCN)(?:[ ]+(?:number|no\.?))?|(?:(?:penalty|fixed|parking)[ ]+charge[ ]+)?notice[ ]+(?:number|no\.?)|)~"
+      UR"~((?:n[°º]|num(?:é|e)ro)[ ]+d['’][ ]?avis|avis[ ]+de[ ]+contravention|expediente[ ]+sancionador|)~"
+      UR"~((?:ceza[ ]+)?tutana(?:k|ğ[ıi])[ ]+(?:no|numaras[ıi])|(?:İ|i|I)hlal[ ]+(?:no|numaras[ıi])))~";
   const std::u32string kredit =
       UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";
   const std::u32string vers = UR"~((?P<vers>adh(?:é|e)rent|Mitglied(?:s-?nummer|s-?nr\.?)?))~";
@@ -86,12 +114,15 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
   // which each after the first holds a digit ("KH 40-2281937-5", "RR 4471
   // 0092 3DE", "70 118 542"). Never a date, a year alone, an amount or a
   // time.
-  const std::u32string piece = U"[A-Z0-9]{1,24}(?:[\\-/][A-Z0-9]{1,12}){0,5}";
+  const std::u32string piece = U"[A-Z0-9]{1,24}(?:[\\-/][A-Z0-9]{1,16}){0,5}";
   const std::u32string spaced_piece = U"(?=[A-Z\\-/]{0,4}\\d)[A-Z0-9]{2,12}(?:[\\-/][A-Z0-9]{1,12}){0,4}";
+  // A ticket's or a notice's number printed in groups of four digits with
+  // its check digit apart ("8821 5603 1197 4").
+  const std::u32string check_digit_groups = U"\\d{4}(?:[ ]\\d{4}){2,3}[ ]\\d(?![\\w\\-/]|[.,:]\\d)";
   const std::u32string value =
       std::u32string(U"(?P<ref>(?![A-Z]+(?![\\w\\-/]|[ ]\\d))(?!\\d{11}(?![\\w\\-/]|[ ]\\d))(?!\\d{1,2}[./]\\d{1,2}(?:[./]\\d{2,4})?(?![\\w\\-/]|[./]\\d))(?!\\d{4}-\\d{2}-\\d{2}(?!\\d))"
       U"(?!(?:19|20)\\d{2}(?:[\\-/](?:19|20)?\\d{2})?(?![\\w\\-/]))(?=(?:[A-Z\\-/ ]*\\d){4})") +
-      U"(?:" + piece + U")(?:[ ](?=[A-Z0-9])" + spaced_piece + U"(?![\\w\\-/]|[.,:]\\d)){0,5})"
+      U"(?:" + check_digit_groups + U"|" + piece + U")(?:[ ](?=[A-Z0-9])" + spaced_piece + U"(?![\\w\\-/]|[.,:]\\d)){0,5})"
       U"(?![\\w\\-/])(?![.,:]\\d)(?![ \\t]*(?:€|EUR|CHF|£|\\$|TL|%|Euro|Uhr|h\\b))"
       // nor the head of a longer number that another row reads whole (a key
       // letter or a further group after a blank: "31 0277 845 K")

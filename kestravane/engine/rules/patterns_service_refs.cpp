@@ -30,9 +30,12 @@ void add_service_ref_patterns(std::vector<PatternSource>& out) {
   const std::u32string book =
       UR"~((?P<book>Buchungs(?:code|nummer|-?nr\.?|referenz)|Reserv(?:ierung|ation)s(?:code|nummer|-?nr\.?)|)~"
       UR"~(booking[ ]+(?:ref(?:erence)?\.?|code|no\.?|number|#)|reservation[ ]+(?:code|no\.?|number)|confirmation[ ]+code|)~"
-      UR"~(r(?:é|e)f(?:(?:é|e)rence|\.)?[ ]+(?:de[ ]+)?(?:dossier|r(?:é|e)servation)|dossier[ ]+(?:voyage|de[ ]+r(?:é|e)servation)|)~"
+      UR"~(r(?:é|e)f(?:(?:é|e)rence|\.)?[ ]+(?:de[ ]+)?(?:dossier|r(?:é|e)servation|r(?:é|e)sa)|dossier[ ]+(?:voyage|de[ ]+r(?:é|e)servation)|)~"
+      // a hotel's or an airline's confirmation: the abbreviation, or the
+      // word before a colon or "#" ("Confirmation: H7PL2Q", "conf. LX-...")
+      UR"~(conf\.|confirmation(?:[ ]+(?:no\.?|number|code))?(?=[ ]*[:#])|)~"
       UR"~(code[ ]+(?:de[ ]+)?r(?:é|e)servation|localizador|c(?:ó|o)digo[ ]+de[ ]+reserva|)~"
-      UR"~(rezervasyon[ ]+(?:kodu|no|numaras[ıi])|(?-i:PNR)(?:[ ]+(?:kodu|no|code))?)|)~"
+      UR"~(rezervasyon[ ]+(?:kodu?m?|no|numara(?:s[ıi]|m))|(?-i:PNR)(?:[ ]+(?:kodu|no|code))?)|)~"
       UR"~((?P<bookw>Buchung|booking|reservation|r(?:é|e)servation|reserva|rezervasyon))~";
   // A booking's code: six capitals and digits with a capital (and with a
   // digit after a word for a booking alone; six digits are a hotel's
@@ -42,6 +45,11 @@ void add_service_ref_patterns(std::vector<PatternSource>& out) {
   const std::u32string book_value =
       UR"~((?P<book_ref>(?=[A-Z0-9]{6}(?![\w\-/]))(?=\d*[A-Z])[A-Z0-9]{6}|)~"
       UR"~((?=(?:[A-Z\-/]*\d){4})[A-Z]{1,6}[\-/]?\d[A-Z0-9]{3,12}(?:[\-/][A-Z0-9]{1,12}){0,3}|)~"
+      // groups of capitals and digits joined by "-" or "/" with a capital
+      // and four digits or more ("5T9QK-2261-LM", "MA25-00931"), or a run
+      // of seven to twelve with two capitals and two digits ("HM4XQ2RT9")
+      UR"~((?=[A-Z0-9\-/]*[A-Z])(?=(?:[A-Z\-/]*\d){4})[A-Z0-9]{1,12}(?:[\-/][A-Z0-9]{1,12}){1,4}|)~"
+      UR"~((?=(?:[A-Z]*\d){2})(?=(?:\d*[A-Z]){2})[A-Z0-9]{7,12}(?![\w\-/])|)~"
       // a hotel's number with its desk's letters after it ("40718-KLX")
       UR"~(\d{4,8}-[A-Z]{2,6}(?![\w\-/])))~";
 
@@ -70,6 +78,9 @@ void add_service_ref_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<polvg>Strafanzeige|Anzeige(?:-?(?:Nr\.?|Nummer)|nummer)|Anzeige(?=[ \t]+(?:Nr|Nummer)(?!\w))|Polizei|Kripo|)~"
       UR"~(crime(?:[ ]+(?:ref(?:erence)?|number|report))?|Garda|plainte|proc(?:è|e)s-verbal|gendarmerie|commissariat|)~"
       UR"~(denuncia|Ertzaintza|Guardia[ ]+Civil|Polic(?:í|i)a|Mossos|karakol|polis|)~"
+      // the Irish police's record system, whose name stands before its
+      // incident numbers ("PULSE 24881937")
+      UR"~((?-i:PULSE)(?=[ ]+\d)|)~"
       UR"~(police(?=[ ]+(?:report|ref|reference|case|incident|crime|station|department)(?!\w))))~";
   // Up to four words between ("PULSE incident", "en la Ertzaintza", "JCPD
   // case"), none a word that leads to a date, a time or a phone number.
@@ -100,6 +111,45 @@ void add_service_ref_patterns(std::vector<PatternSource>& out) {
                      label_end + police_fill + sep(U"psep") + police_value + end + U"|(?i:" + frame + U")" + label_end +
                      sep(U"fsep") + frame_value + end + U"|(?i:" + utr + U")" + label_end + sep(U"usep") + utr_value +
                      U")"});
+
+  // A traveller's numbers that their shape or a loyalty programme names
+  // (the handler, detect/references/travel_refs, checks the text):
+  //   - a lost-luggage file: the station's three letters, the airline's two
+  //     characters and five digits ("LHRBA73415");
+  //   - a bag tag: the airline's two characters and six digits ("BA
+  //     448219"; a flight number has one to four);
+  //   - a frequent-flyer or railcard number after the programme's name
+  //     ("Flying Blue : FB 1098877341", "MileagePlus: XK 449 120 87",
+  //     "AAdvantage account (#4GR7711)", "Carte Avantage Adulte n° ..."):
+  //     a two-character airline code before a run of six digits or more is
+  //     the airline's, not part of the number.
+  const std::u32string airline = UR"~((?:[A-Z]{2}|[A-Z]\d|\d[A-Z]))~";
+  const std::u32string loyal =
+      UR"~((?P<loyal>Miles[ ]?(?:&|and|\+)[ ]?(?:More|Smiles|Go)|Flying[ ]+Blue|MileagePlus|AAdvantage|SkyMiles|)~"
+      UR"~(Executive[ ]+Club|Iberia[ ]+Plus|KrisFlyer|Aeroplan|Asia[ ]+Miles|Skywards|Privilege[ ]+Club|EuroBonus|)~"
+      UR"~(Finnair[ ]+Plus|Vueling[ ]+Club|BahnBonus|BahnCard|Carte[ ]+(?:Avantage|Grand[ ]+Voyageur|Libert(?:é|e))|)~"
+      UR"~(Vielflieger(?:nummer|-?nr\.?)?|frequent[ ]+fl(?:y|i)er(?:[ ]+(?:number|no\.?|#))?|)~"
+      UR"~((?:num(?:é|e)ro|n[°º])[ ]+(?:de[ ]+)?fid(?:é|e)lit(?:é|e)|loyalty[ ]+(?:number|no\.?|card|account)|)~"
+      // a rail or hotel programme's "rewards" before its number word
+      UR"~((?:guest[ ]+)?rewards(?=[ ]*(?:#|no\b|number|:))))~";
+  const std::u32string loyal_fill = UR"~((?:[ \t]+(?-i:[A-Za-zÀ-ÿ][a-zà-ÿ]{2,}))?)~";
+  const std::u32string loyal_value =
+      U"(?:(?P<air>" + airline + UR"~()[ ](?=\d{6,}(?![\w\-/]|[ ]\d)))?)~"
+      UR"~((?P<loy_ref>(?=(?:[A-Z ]*\d){5})(?=[A-Z]{0,3}\d|[A-Z]{2}[ ]\d)[A-Z0-9]{2,20}(?:[ ](?=[A-Z]{0,2}\d)[A-Z0-9]{2,12}){0,4}))~";
+  out.push_back({"TRAVEL_REFERENCE",
+                 U"(?<![\\w\\-/])(?:(?P<file>[A-Z]{3}" + airline + UR"~(\d{5})|(?P<tag>)~" + airline +
+                     UR"~([ ]?\d{6}))(?![\w\-/])(?![.,:]\d)(?![ ]\d))~" + U"|(?<![\\w\\-])(?i:" + loyal + U")" +
+                     loyal_fill + U"(?:[ \\t]*\\()?" + sep(U"lsep") + loyal_value + end});
+  // A reference, a file or a dossier in a traveller's paper ("Referenz
+  // GB-...", "réf. 1188...", "Dossier HB-...", "session ref 88..."): a code
+  // of capitals and digits joined by "-" or "/", or a run of eight digits
+  // or more. The handler takes it only in a text about travel and after
+  // every other row has had its say (the step runs late).
+  out.push_back({"TRAVEL_REFERENCE_WORD",
+                 UR"~((?<![\w\-])(?i:(?P<tref>Referenz|r(?:é|e)f(?:(?:é|e)rence|erencia)?\.?|dossier))(?:(?<=\.)|(?!\w)))~"
+                 UR"~([ \t]*(?:[:#]|(?i:n[°º]\.?|no\.))?[ \t]*)~"
+                 UR"~((?P<tref_val>(?:(?=[A-Z0-9\-/]*[A-Z])(?=(?:[A-Z\-/]*\d){4})[A-Z0-9]{1,12}(?:[\-/][A-Z0-9]{1,12}){1,4}|\d{8,14})))~" +
+                     end});
 }
 
 }  // namespace kestravane::engine::patterns::detail

@@ -13,6 +13,7 @@
 #include "kestravane/engine/detect/references/insurance_numbers.h"
 #include "kestravane/engine/detect/references/payment_refs.h"
 #include "kestravane/engine/detect/references/service_refs.h"
+#include "kestravane/engine/detect/references/travel_refs.h"
 #include "kestravane/engine/rules/patterns.h"
 
 namespace kestravane::engine::references {
@@ -129,6 +130,34 @@ std::u32string replace_ref(const core::Match& m, const std::string& category, Pi
   return replace_reference_group(m, "ref", category, ctx, may_hold_back);
 }
 
+// A quote's or an estimate's word ("Angebot", "Offerte", "estimate") names
+// a number of its own only where the number is the firm's code with its
+// letters ("A-25-0317"); digits alone after it may be a year's count or a
+// sum ("Angebot Nr. 2025-118" in a thread, "Angebot 2500").
+bool quote_without_code(const core::Match& m, View value) {
+  if (!m.matched("vorg")) return false;
+  static const core::Regex& quote_word = core::Regex::pinned(
+      UR"~(\A(?:Angebot|Offerte|(?:binding[ ]+)?estimate)\Z)~", core::RE_IGNORECASE);
+  if (!quote_word.search(m.group("vorg"))) return false;
+  return std::none_of(value.begin(), value.end(), is_upper_ascii);
+}
+
+// A rental agreement's word ("Mietvertrag", "contrat de location",
+// "contrato de alquiler", "kontrat") in a text that names no vehicle is a
+// flat's or a house's lease, whose number the tenancy rows read.
+bool rental_without_vehicle(const core::Match& m) {
+  if (!m.matched("vorg")) return false;
+  static const core::Regex& rental_word = core::Regex::pinned(
+      UR"~(\A(?:Mietvertrag|rental|hire|contrat[ ]+de[ ]+location|contrato[ ]+de[ ]+alquiler|kontrat))~",
+      core::RE_IGNORECASE);
+  if (!rental_word.search(m.group("vorg"))) return false;
+  static const core::Regex& vehicle = core::Regex::pinned(
+      UR"~((?i:(?<!\w)(?:fahrzeug|mietwagen|kennz(?:eichen|\.)|f(?:ü|u)hrerschein|tank|v(?:é|e)hicule|voiture|)~"
+      UR"~(immatriculation|permis|vehicle|car|registration|driving[ ]+licen[cs]e|veh(?:í|i)culo|coche|matr(?:í|i)cula|)~"
+      UR"~(ara(?:ç|c)|araba|plaka|ehliyet)(?!\w))|(?<![\w.,])km(?!\w))~");
+  return !vehicle.search(m.subject()).has_value();
+}
+
 }  // namespace
 
 std::u32string replace_reference_group(const core::Match& m, std::string_view group, const std::string& category,
@@ -192,7 +221,7 @@ std::u32string handle_reference_labeled(const core::Match& m, const PatternStep&
     if (names_laboratory(two_lines_before(text, m.start())) || names_laboratory(text.substr(m.end(), line_end - m.end())))
       return m.str();
   }
-  if (*category == "VORGNR" && catalogue_order(m)) return m.str();
+  if (*category == "VORGNR" && (catalogue_order(m) || quote_without_code(m, value) || rental_without_vehicle(m))) return m.str();
   return replace_ref(m, *category, ctx, *category == "VORGNR");
 }
 
@@ -220,6 +249,7 @@ void register_reference_handlers(HandlerMap& map) {
   map.insert_or_assign("reference_number_word", handle_reference_number_word);
   map.insert_or_assign("booking_table_line", handle_booking_table_line);
   register_service_ref_handlers(map);
+  register_travel_ref_handlers(map);
   register_insurance_number_handlers(map);
   register_contract_number_handlers(map);
   register_creditor_table_handlers(map);

@@ -22,9 +22,22 @@ bool marked(const core::Match& m, std::string_view sep) {
   return m.matched(sep) && m.group(sep).find_first_not_of(U" \t") != View::npos;
 }
 
+// A code in the booking's own shapes: six capitals and digits, letters
+// before digits ("TH-240817"), a hotel's number with its desk's letters.
+bool narrow_booking_shape(View value) {
+  static const core::Regex& re = core::Regex::pinned(
+      UR"~(\A(?:[A-Z0-9]{6}|[A-Z]{1,6}[\-/]?\d[A-Z0-9]{3,12}(?:[\-/][A-Z0-9]{1,12}){0,3}|\d{4,8}-[A-Z]{2,6})\Z)~");
+  return re.search(value).has_value();
+}
+
 bool booking_code(const core::Match& m) {
   const View value = m.group("book_ref");
   const std::size_t digits = digits_in(value);
+  // A file's label ("référence dossier") also heads an authority's or a
+  // practice's file: a code in any other shape than a booking's is left to
+  // the file rows.
+  static const core::Regex& dossier = core::Regex::pinned(UR"~(dossier)~", core::RE_IGNORECASE);
+  if (m.matched("book") && dossier.search(m.group("book")) && !narrow_booking_shape(value)) return false;
   if (digits > 0) return true;
   // six capitals alone: only after a label naming a booking's code and a
   // colon or "#" ("Booking ref: QXRTMM"), never after the word "booking"
@@ -56,13 +69,17 @@ bool names_other_number(View between) {
 }
 
 // A report's number with a letter or a joiner is a file's code; digits
-// alone only behind a number word or a colon ("incident no. 27014523").
+// alone only behind a number word or a colon ("incident no. 27014523"), or
+// right behind the name of the record system that numbers them ("PULSE
+// 24881937").
 bool police_number(const core::Match& m) {
   const View between = m.subject().substr(m.end("polvg"), m.start("pol_ref") - m.end("polvg"));
   if (names_other_number(between)) return false;
   const View value = m.group("pol_ref");
   const bool code = std::any_of(value.begin(), value.end(), [](char32_t c) { return is_capital(c) || c == U'-' || c == U'/'; });
-  return code || marked(m, "psep");
+  const bool record_system =
+      m.group("polvg") == U"PULSE" && between.find_first_not_of(U" \t") == View::npos;
+  return code || record_system || marked(m, "psep");
 }
 
 }  // namespace
