@@ -76,13 +76,14 @@ void add_reference_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<az>Akte|Aktenzeichen|Dossier(?:-?Nr\.?|nummer)|Dossier(?=(?:[ ]+[A-ZÀ-Ýa-zà-ÿ]+){0,4}[ ]*(?:n[°º]|num(?:é|e)ro)[ ]*[:.]?[ ]*[A-Z0-9])|(?:[A-Za-zÄÖÜäöüß]+-)?[A-Za-zÄÖÜäöüß]*gutachten|(?:HMCTS|PIAB|court)[ ]+ref(?:erence)?|exp\.|asunto|)~"
       // a fine's or a penalty notice's number ("Kassenzeichen", "Bussen-
       // Nr.", "PCN number", "notice number", "n° d'avis", "avis de
-      // contravention n°", "expediente sancionador", "tutanak no", "ihlal no";
-      // a public body's bare "Expediente" is left to the records' rows)
+      // contravention n°", "expediente sancionador"; a public body's bare
+      // "Expediente" is left to the records' rows, the Turkish "Tutanak No"
+      // and "İhlal No" to the Turkish labelled references, which want six
+      // digits)
       UR"~(Kassenzeichen|Bu(?:ss|ß)(?:en|geld)(?:bescheid)?(?:-?(?:nummer|nr\.?))?|Bu(?:ss|ß)e(?=[ ]+(?:Nr|Nummer)(?!\w))|)~"
       UR"~(Bescheid(?:-?(?:nummer|nr\.?))?|)~"
       UR"~((?-i:PCN)(?:[ ]+(?:number|no\.?))?|(?:(?:penalty|fixed|parking)[ ]+charge[ ]+)?notice[ ]+(?:number|no\.?)|)~"
-      UR"~((?:n[°º]|num(?:é|e)ro)[ ]+d['’][ ]?avis|avis[ ]+de[ ]+contravention|expediente[ ]+sancionador|)~"
-      UR"~((?:ceza[ ]+)?tutana(?:k|ğ[ıi])[ ]+(?:no|numaras[ıi])|(?:İ|i|I)hlal[ ]+(?:no|numaras[ıi])))~";
+      UR"~((?:n[°º]|num(?:é|e)ro)[ ]+d['’][ ]?avis|avis[ ]+de[ ]+contravention|expediente[ ]+sancionador))~";
   const std::u32string kredit =
       UR"~((?P<kredit>Darlehen(?:s-?(?:nummer|nr\.?|konto))?|Kredit(?:nummer|-?nr\.?)|loan))~";
   const std::u32string vers = UR"~((?P<vers>adh(?:é|e)rent|Mitglied(?:s-?nummer|s-?nr\.?)?))~";
