@@ -777,14 +777,15 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // (the Spanish "clave" of a Wi-Fi too): after a colon, "=", a quote or
   // "is"; right after the word only where the value mixes letters and
   // digits ("password kerry2boats"), as a password does and a plain word
-  // ("password reset") does not.
+  // ("password reset") does not, nor a manual page's name with its section
+  // ("--root-password systemd-firstboot(1)").
   out.push_back(
       {"PASSWORD_LABELED",
        UR"~((?<![\w.])(?:[A-Za-z][A-Za-z0-9]*_)*(?:(?:[^\W\d_]*passwort|[^\W\d_]*kennwort|Password|Passwd|Passcode|Mot[\s_]+de[\s_]+passe|Contrase(?:ñ|n)a|Clave|Şifre(?:si)?|Sifre(?:si)?|Parola(?:sı|si)?|)~"
        UR"~((?:Zugangs|Tür|Tor)code|(?:access|door|gate|entry)\s+code|digicode|)~"
        UR"~(code\s+(?:d['’]acc(?:è|e)s|du\s+portail|de\s+la\s+porte|d['’]entr(?:é|e)e)|c(?:ó|o)digo\s+(?:de\s+acceso|del\s+portal|de\s+la\s+puerta)))~"
        UR"~((?:\s+(?:für|for|to|of|du|de|del|pour)\s+(?:(?:das|die|den|the|le|la|l['’]|el|our|my|your)\s+)?[\w\-]+)?)~"
-       UR"~((?:(?:[ \t]+[^\s:=]{1,25}){0,5}?\s*[:=]|[ \t]+(?=[`"„“«])|[ \t]+(?=(?=\S*[^\W\d_])(?=\S*\d)[^\s"'„“«]{4,63}(?:[\s.,;!?)]|\Z))|\s+(?:ist|lautet|is|est|es|c['’]est)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch|unverändert|still|now|toujours|encore))?\s*:?)\s*|)~"
+       UR"~((?:(?:[ \t]+[^\s:=]{1,25}){0,5}?\s*[:=]|[ \t]+(?=[`"„“«])|[ \t]+(?=(?=\S*[^\W\d_])(?=\S*\d)[^\s"'„“«(]{4,63}(?:[\s.,;!?)]|\Z))|\s+(?:ist|lautet|is|est|es|c['’]est)(?:\s+(?:übrigens|jetzt|nun|weiterhin|immer\s+noch|unverändert|still|now|toujours|encore))?\s*:?)\s*|)~"
        UR"~((?:Password|Mot\s+de\s+passe(?:\s+du\s+\w+)?|Contrase(?:ñ|n)a(?:\s+del?\s+\w+)?)\s+(?:is|est|es)\s+|(?:Şifresi|Sifresi|Parolası|Parolasi)\s+|)~"
        UR"~((?<!\w)(?:password|passwort|kennwort|mot\s+de\s+passe|contrase(?:ñ|n)a|code)\b[^\n?]{0,60}\?[^\n]{0,30}\n)~"
        UR"~((?:[^\n]{0,25}?\b(?:it['’]s|it\s+is|c['’]est|es|ist)\s+|(?:\[[^\]\n]{4,30}\][ \t]*)?[^\n:\[\]]{1,40}:[ \t]+(?=[A-Za-z]{0,2}\d))))~"

@@ -106,6 +106,8 @@ TEST(VehiclesAndPapers, AccessCodesAfterWhatTheyOpen) {
       {"GB", U"Documents are on the council's portal (project code NBC-HW-2025-01).", U"", ""},
       {"DE", U"Die Schlüsselbox ist ab 16:00 geöffnet.", U"", ""},
       {"GB", U"Please reset your password twice a year.", U"", ""},
+      // a manual page named with its section after an option's name
+      {"GB", U"--root-password systemd-firstboot(1)\n--no-ask-password homectl(1), localectl(1)", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kVehicleGroups);
 }
