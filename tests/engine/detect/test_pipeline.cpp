@@ -123,9 +123,10 @@ TEST(StepTable, RowsAsTranscribed) {
   // members (101.65), a contract's number by its kind,
   // a service account and a meter's number after their labels
   // (101.82-101.88); a bare sum that
-  // repeats a sum written with its currency.
+  // repeats a sum written with its currency; a small hotel, guest house
+  // or trade named by its kind and its own name (28.7).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 351u);
+  ASSERT_EQ(rows.size(), 352u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -174,7 +175,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 155u);
+  EXPECT_EQ(HANDLERS().size(), 156u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
