@@ -49,9 +49,11 @@ Text low(View w) {
 
 // What a kind is: a house that lodges guests (its name may be ordinary
 // words, "Gasthof Goldene Traube"), a trade (a taxi, a garage, an agency:
-// its name needs a word of its own or several capitalised words), or a cue
-// before a house's name that is no part of it ("Chambres d'hôtes").
-enum class Kind { house, trade, cue };
+// its name needs a word of its own or several capitalised words), a law
+// or tax office (its name is its partners' surnames and its field, "Kanzlei
+// … Migrationsrecht", "… Dr. … & Partner"), or a cue before a house's name
+// that is no part of it ("Chambres d'hôtes").
+enum class Kind { house, trade, office, cue };
 
 struct KindInfo {
   Kind kind;
@@ -107,6 +109,10 @@ const std::unordered_map<Text, KindInfo>& kinds() {
       {U"autocares", {Kind::trade, {"es"}, true, true}},
       {U"autoescuela", {Kind::trade, {"es"}, true, true}},
       {U"otel", {Kind::house, {"tr"}}},
+      {U"kanzlei", {Kind::office, {"de"}, true, true}},
+      {U"rechtsanwaltskanzlei", {Kind::office, {"de"}, true, true}},
+      {U"anwaltskanzlei", {Kind::office, {"de"}, true, true}},
+      {U"steuerkanzlei", {Kind::office, {"de"}, true, true}},
   };
   return k;
 }
@@ -165,6 +171,13 @@ bool booking_word(View w) {
   for (const Text& t : tails)
     if (l.size() >= t.size() && l.compare(l.size() - t.size(), t.size(), t) == 0) return true;
   return firms::matter_word_de(w);
+}
+
+// A currency's code after a kind opens a price ("Taxi CHF 64.50").
+bool currency_code(View w) {
+  static const std::unordered_set<Text> s = {U"chf", U"eur", U"usd", U"gbp", U"try", U"tl", U"sek", U"nok", U"dkk",
+                                             U"czk", U"pln", U"huf", U"fr", U"sfr", U"dm"};
+  return s.count(low(w)) != 0;
 }
 
 // Days and months open the next phrase ("Taxi Montag …").
@@ -241,6 +254,8 @@ Text handle_kind_first(const Match& m, const PatternStep& step, PipelineContext&
   if (info == nullptr) return m.str();
   const std::string lang = language_of(*info);
   if (lang.empty()) return m.str();
+  // A person's title after a house's or a trade's kind names the person.
+  if (m.matched("title") && info->kind != Kind::office) return m.str();
   const View subject = m.subject();
   // A legal form before the kind opens the firm's whole name ("SARL Hôtel
   // des …"): the firm rows read it.
@@ -263,15 +278,17 @@ Text handle_kind_first(const Match& m, const PatternStep& step, PipelineContext&
   while (keep < words.size()) {
     const Text& w = words[keep].text;
     if (legal_form_word(w)) return m.str();
-    if (booking_word(w) || calendar_word(w) || lexicon::is_role_title(w)) break;
+    if (booking_word(w) || calendar_word(w) || currency_code(w) || lexicon::is_role_title(w)) break;
     ++keep;
   }
   words.resize(keep);
   while (!words.empty() && link_word(words.back().text)) words.pop_back();
   if (words.empty()) return m.str();
   if (!info->links && link_word(words.front().text)) return m.str();
-  // "& Fils", "& Cie" close a trade's name where the name runs up to them.
-  const bool family = m.matched("fam") && keep == all_words;
+  // "& Fils", "& Cie", "& Partner" close a trade's or an office's name
+  // where the name runs up to them; "und Partner" an office's only.
+  const bool family = m.matched("fam") && keep == all_words &&
+                      (info->kind == Kind::office || m.group("fam").front() == U'&');
   const std::size_t to = family ? m.end("fam") : words.back().end;
   if (form_after(subject, to)) return m.str();
   std::vector<const Word*> own;
@@ -285,6 +302,21 @@ Text handle_kind_first(const Match& m, const PatternStep& step, PipelineContext&
   if (lang == "de" && own.size() >= 2 && lexicon::is_known_first_name(own.front()->text) &&
       !lexicon::is_common_surname(own.front()->text) && !ordinary(own.front()->text, lang))
     return m.str();
+  if (info->kind == Kind::office) {
+    // An office is named by its partners: a title before one surname
+    // names the lawyer ("Kanzlei Dr. Albers"), no firm, unless the
+    // partners follow; a given name opens a person's name; a number after
+    // the words makes them the office's street.
+    if (m.matched("title") && !family) return m.str();
+    if (lexicon::is_known_first_name(own.front()->text) && !lexicon::is_common_surname(own.front()->text)) return m.str();
+    std::size_t after = to;
+    while (after < subject.size() && subject[after] == U' ') ++after;
+    if (after < subject.size() && core::is_digit(subject[after])) return m.str();
+    bool named = false;
+    for (const Word* w : own)
+      if (!ordinary(w->text, lang) || lexicon::is_common_surname(w->text)) named = true;
+    if (!named) return m.str();
+  }
   if (info->kind == Kind::trade) {
     // A trade's name: a word of its own ("Taxi Brandl", "Expertises Artois
     // …"), the family's "& Fils", or in French and Spanish, where nouns
@@ -346,8 +378,10 @@ std::vector<patterns::PatternSource> lodging_pattern_sources() {
       U"Taxis|TAXIS|Taxi|TAXI|Reisebüro|Hôtel|HÔTEL|HOTEL|Gîtes|GÎTES|Gîte|GÎTE|Auberge|AUBERGE|Camping|CAMPING|"
       U"Chambres?[ ]d['’]hôtes|CHAMBRES?[ ]D['’]HÔTES|Agence|AGENCE|Carrosserie|CARROSSERIE|Garage|GARAGE|Expertises|"
       U"Auto-école|Déménagements|Hostal|HOSTAL|Casa[ ]Rural|CASA[ ]RURAL|Pensión|PENSIÓN|Posada|Albergue|"
-      U"Autocares|AUTOCARES|Autoescuela|Otel|OTEL)"
-      U"(?P<own>(?:[ ](?:" + link + U"[ ]){0,2}" + word + U"){1,5})(?:[ ](?P<fam>&[ ](?:Fils|Filles|Cie|Hijos|FILS|CIE)))?";
+      U"Autocares|AUTOCARES|Autoescuela|Otel|OTEL|Rechtsanwaltskanzlei|Anwaltskanzlei|Steuerkanzlei|Kanzlei)"
+      U"(?P<title>(?:[ ](?:Dr|Prof|Mag)\\.){1,2})?"
+      U"(?P<own>(?:[ ](?:" + link + U"[ ]){0,2}" + word + U"){1,5})(?:[ ](?P<fam>(?:&|und)[ ](?:Fils|Filles|Cie|Hijos|FILS|CIE|" +
+      word + U")))?";
   const Text tr_word = up + U"[\\w\\-]*(?![\\w'’\\-])";
   const Text kind_last = U"(?P<lname>(?:" + tr_word + U"[ ]){1,3})(?P<lk>Pansiyonu|Pansiyon|PANSİYONU|PANSİYON|Oteli|Otel|"
                          U"OTELİ|OTEL|Cars|Taxis|Relocation|Removals|Coaches|Minicabs)(?![\\w'’\\-])";

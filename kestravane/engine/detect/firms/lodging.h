@@ -1,14 +1,16 @@
 // Small hospitality and transport firms that a text names without a legal
 // form: a guest house, an inn, a small hotel, a holiday let or a campsite,
 // a travel agency, a taxi or removal firm, a garage, a body shop or a
-// loss adjuster.
+// loss adjuster; and a German law or tax office named by its partners.
 //  - A kind before the firm's own name, in German, French, Spanish and
 //    Turkish texts ("Hotel Kaiserhof", "Gasthof Goldene Traube", "Hotel Garni
 //    …", "Campingplatz …", "Taxi Brandl", "Gîte du Moulin de …", "HÔTEL DES
 //    …", "Carrosserie Dulac & Fils", "Agence …", "Hostal Río …", "CASA RURAL
 //    EL …"); the kind is a word of the firm's name. After the French
 //    "Chambres d'hôtes" the house's name alone is the firm ("Chambres
-//    d'hôtes La Closerie des …").
+//    d'hôtes La Closerie des …"). A law office's word belongs to its name
+//    too ("Kanzlei … Migrationsrecht", "Rechtsanwaltskanzlei Dr. … &
+//    Partner"); a title before one surname alone names the lawyer.
 //  - A kind after the own name, in Turkish and English texts ("… Pansiyon",
 //    "… Otel", "Abbey Cars", "… Relocation", "… Removals").
 //

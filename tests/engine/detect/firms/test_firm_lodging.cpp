@@ -71,6 +71,8 @@ TEST(LodgingFirms, GermanKindBeforeTheName) {
       // A trade needs a word of its own: a surname, no ordinary noun.
       {"DE", U"Das Taxi Zeilinger hat 86,50 € gekostet, das Taxi Zentrale nichts.", {U"Taxi Zeilinger"},
        {U"Taxi Zentrale"}, {}},
+      // A currency after the kind opens the price.
+      {"DE", U"Hotel in Zürich (1 Nacht, CHF 286.–) und Taxi CHF 64.50.", {}, {U"Taxi CHF"}, {}},
       // A booking word after the kind, a station, a legal form the firm rows read.
       {"DE", U"Die Hotel Rechnung kam spät. Treffpunkt Hotel Hauptbahnhof. Gasthof Lamm GmbH, Ulm",
        {U"Gasthof Lamm GmbH"}, {U"Hotel Rechnung", U"Hotel Hauptbahnhof", U"Gasthof Lamm"}, {U"Hotel Hauptbahnhof"}},
@@ -100,6 +102,21 @@ TEST(LodgingFirms, FrenchKindBeforeTheName) {
       // Public buildings and offices.
       {"FR", U"Dîner dans les salons de l'Hôtel de Ville, puis Hôtel des Impôts.", {},
        {U"Hôtel de Ville", U"Hôtel des Impôts"}, {U"Hôtel de Ville"}},
+  };
+  for (const auto& row : rows) check_lodging_case(row);
+}
+
+TEST(LodgingFirms, GermanLawOfficeWithItsWord) {
+  const LodgingCase rows[] = {
+      // The office's word belongs to its name, with its field or its partners.
+      {"DE", U"Mit freundlichen Grüßen\nKanzlei Wendler Familienrecht, RAin Julia Wendler",
+       {U"Kanzlei Wendler Familienrecht"}, {U"Wendler Familienrecht"}, {}},
+      {"DE", U"Rechtsanwaltskanzlei Dr. Kessler & Partner\nAktenzeichen 114/25", {U"Rechtsanwaltskanzlei Dr. Kessler & Partner"},
+       {U"& Partner"}, {}},
+      // A title before one surname is the lawyer, a street after the word
+      // its address, a legal form leaves the firm to the firm rows.
+      {"DE", U"in meiner Kanzlei Herrengasse 7, 8010 Graz, erschienen. Kanzlei Lenz & Partner mbB, Köln", {},
+       {U"Kanzlei Herrengasse", U"Kanzlei Lenz & Partner"}, {}},
   };
   for (const auto& row : rows) check_lodging_case(row);
 }
