@@ -145,19 +145,19 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 351u);
-  EXPECT_EQ(names.size(), 351u);
+  EXPECT_EQ(orders.size(), 352u);
+  EXPECT_EQ(names.size(), 352u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 155u);
+  EXPECT_EQ(handlers.size(), 156u);
   EXPECT_EQ(positions, 238);
   EXPECT_EQ(low_conf, 19);
-  EXPECT_EQ(decimals, 154);
+  EXPECT_EQ(decimals, 155);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
   // every profile that reads labelled numbers (ids_ctx), not in banking alone.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 102}, {"ids_ctx", 58}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 46}, {"standard", 103}, {"ids_ctx", 58}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 8},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);

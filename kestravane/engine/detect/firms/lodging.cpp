@@ -285,6 +285,12 @@ Text handle_kind_first(const Match& m, const PatternStep& step, PipelineContext&
   while (!words.empty() && link_word(words.back().text)) words.pop_back();
   if (words.empty()) return m.str();
   if (!info->links && link_word(words.front().text)) return m.str();
+  // German names take no French or Spanish link words: a German kind
+  // before them is a word of another language ("PENSION ALIM … ET …" an
+  // alimony's transfer).
+  if (lang == "de")
+    for (const Word& w : words)
+      if (link_word(w.text)) return m.str();
   // "& Fils", "& Cie", "& Partner" close a trade's or an office's name
   // where the name runs up to them; "und Partner" an office's only.
   const bool family = m.matched("fam") && keep == all_words &&
@@ -307,7 +313,7 @@ Text handle_kind_first(const Match& m, const PatternStep& step, PipelineContext&
     // names the lawyer ("Kanzlei Dr. Albers"), no firm, unless the
     // partners follow; a given name opens a person's name; a number after
     // the words makes them the office's street.
-    if (m.matched("title") && !family) return m.str();
+    if (m.matched("title") && !(family && m.group("fam").front() == U'&')) return m.str();
     if (lexicon::is_known_first_name(own.front()->text) && !lexicon::is_common_surname(own.front()->text)) return m.str();
     std::size_t after = to;
     while (after < subject.size() && subject[after] == U' ') ++after;

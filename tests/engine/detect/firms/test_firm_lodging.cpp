@@ -76,6 +76,9 @@ TEST(LodgingFirms, GermanKindBeforeTheName) {
       // A booking word after the kind, a station, a legal form the firm rows read.
       {"DE", U"Die Hotel Rechnung kam spät. Treffpunkt Hotel Hauptbahnhof. Gasthof Lamm GmbH, Ulm",
        {U"Gasthof Lamm GmbH"}, {U"Hotel Rechnung", U"Hotel Hauptbahnhof", U"Gasthof Lamm"}, {U"Hotel Hauptbahnhof"}},
+      // A field's label that is the firm's kind is no short form of the firm.
+      {"DE", U"Beteiligter 1: Kennz. PA-XY 19\nAbschleppdienst: Abschleppdienst Kornhuber e.K., Tel. 0851 7718820",
+       {U"Abschleppdienst Kornhuber e.K."}, {U"Abschleppdienst"}, {U"Abschleppdienst:"}},
       // "Hotel-Restaurant" is a kind of house, no name.
       {"DE", U"Unser Hotel-Restaurant bietet Halbpension.", {}, {U"Hotel-Restaurant"}, {U"Hotel-Restaurant"}},
   };
@@ -100,6 +103,8 @@ TEST(LodgingFirms, FrenchKindBeforeTheName) {
       {"FR", U"Chambres d'hôtes Le Clos des Tilleuls – 5 route de Chinon", {U"Le Clos des Tilleuls"},
        {U"Chambres d'hôtes Le Clos des Tilleuls"}, {}},
       // Public buildings and offices.
+      // A German kind in a French line is another word ("pension alimentaire").
+      {"FR", U"Libellé : PENSION ALIM LUCAS ET EMMA", {}, {U"PENSION ALIM LUCAS ET EMMA"}, {}},
       {"FR", U"Dîner dans les salons de l'Hôtel de Ville, puis Hôtel des Impôts.", {},
        {U"Hôtel de Ville", U"Hôtel des Impôts"}, {U"Hôtel de Ville"}},
   };
@@ -117,6 +122,9 @@ TEST(LodgingFirms, GermanLawOfficeWithItsWord) {
       // its address, a legal form leaves the firm to the firm rows.
       {"DE", U"in meiner Kanzlei Herrengasse 7, 8010 Graz, erschienen. Kanzlei Lenz & Partner mbB, Köln", {},
        {U"Kanzlei Herrengasse", U"Kanzlei Lenz & Partner"}, {}},
+      // Said aloud, "und Partner" names the lawyer and colleagues.
+      {"DE", U"Sekretariat: Kanzlei Dr. Albrecht und Partner, Sie sprechen mit Frau Lenz.", {},
+       {U"Kanzlei Dr. Albrecht und Partner"}, {}},
   };
   for (const auto& row : rows) check_lodging_case(row);
 }
@@ -128,7 +136,7 @@ TEST(LodgingFirms, SpanishAndTurkishHouses) {
       // A legal form after the name, or one before the kind: the firm rows
       // read the whole firm, never its front.
       {"ES", U"Autocares: Autocares Sierra Alta S.L. (matrícula 5521 HPW)", {},
-       {U"Autocares Sierra Alta", U"Autocares Sierra Alta S"}, {}},
+       {U"Autocares Sierra Alta", U"Autocares Sierra Alta S", U"Autocares"}, {U"Autocares:"}},
       {"TR", U"REZERVASYON ONAYI\nHotel Zeytin Konak – Alaçatı\nFATURA\nKaya Pansiyon – Ödeme",
        {U"Hotel Zeytin Konak", U"Kaya Pansiyon"}, {}, {}},
       {"TR", U"Otel genel olarak temiz, pansiyon da güzel.", {}, {U"Otel"}, {}},
