@@ -197,19 +197,36 @@ bool legal_form_word(View w) {
   static const std::unordered_set<Text> s = {
       U"gmbh", U"ag",   U"kg",   U"ohg",  U"gbr",   U"ug",   U"e.k.",  U"mbh",  U"sarl",  U"sàrl", U"sas",
       U"sa",   U"s.a.", U"sl",   U"s.l.", U"s.l.u.", U"slu", U"ltd",   U"ltd.", U"llc",   U"plc",  U"inc",
-      U"inc.", U"a.ş.", U"şti.", U"ltd.şti.", U"eurl", U"sasu", U"snc", U"co.", U"&"};
+      U"inc.", U"a.ş.", U"şti.", U"ltd.şti.", U"eurl", U"sasu", U"snc", U"co.", U"&",  U"og",   U"partg", U"mbb",
+      U"gesmbh", U"eg", U"e.u.", U"keg", U"kgaa", U"se"};
   return s.count(low(w)) != 0;
 }
 
-bool form_after(View subject, std::size_t at) {
+// A legal form after the name, also after up to three more capitalised
+// words ("… & Partner Rechtsanwälte OG"), or the name going on after a
+// small link word of another language ("Hôtel Casa do Largo"): the name is
+// longer than the kind's pattern reads, and the firm rows read it whole.
+// In German (`german`) a small word before a capital is the sentence's
+// ("Taxi … hat Frau …"), every noun being capitalised.
+bool form_after(View subject, std::size_t at, bool german = false) {
   if (trade_names::legal_form_follows(subject, at)) return true;
   std::size_t i = at;
-  if (i < subject.size() && subject[i] == U',') ++i;
-  if (i >= subject.size() || subject[i] != U' ') return false;
-  ++i;
-  std::size_t j = i;
-  while (j < subject.size() && (core::is_alpha(subject[j]) || subject[j] == U'.' || subject[j] == U'&')) ++j;
-  return j > i && legal_form_word(subject.substr(i, j - i));
+  for (int words = 0; words <= 3; ++words) {
+    if (i < subject.size() && subject[i] == U',') ++i;
+    if (i >= subject.size() || subject[i] != U' ') return false;
+    ++i;
+    std::size_t j = i;
+    while (j < subject.size() && (core::is_alpha(subject[j]) || subject[j] == U'.' || subject[j] == U'&')) ++j;
+    if (j == i) return false;
+    const View w = subject.substr(i, j - i);
+    if (legal_form_word(w)) return true;
+    if (!german && words == 0 && w.size() <= 3 && core::is_lower_char(w.front()) && j + 1 < subject.size() && subject[j] == U' ' &&
+        core::is_upper_char(subject[j + 1]))
+      return true;
+    if (!core::is_upper_char(w.front())) return false;
+    i = j;
+  }
+  return false;
 }
 
 bool ordinary(View w, const std::string& lang) {
@@ -296,7 +313,7 @@ Text handle_kind_first(const Match& m, const PatternStep& step, PipelineContext&
   const bool family = m.matched("fam") && keep == all_words &&
                       (info->kind == Kind::office || m.group("fam").front() == U'&');
   const std::size_t to = family ? m.end("fam") : words.back().end;
-  if (form_after(subject, to)) return m.str();
+  if (form_after(subject, to, lang == "de")) return m.str();
   std::vector<const Word*> own;
   for (const Word& w : words)
     if (!link_word(w.text)) own.push_back(&w);

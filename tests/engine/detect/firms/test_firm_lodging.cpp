@@ -69,7 +69,7 @@ TEST(LodgingFirms, GermanKindBeforeTheName) {
       {"DE", U"Campingplatz Uferwiese – Reservierungsbestätigung\nHütte ist bestätigt: Berghaus Gletscherblick, Res.-Nr. 2207",
        {U"Campingplatz Uferwiese", U"Berghaus Gletscherblick"}, {}, {}},
       // A trade needs a word of its own: a surname, no ordinary noun.
-      {"DE", U"Das Taxi Zeilinger hat 86,50 € gekostet, das Taxi Zentrale nichts.", {U"Taxi Zeilinger"},
+      {"DE", U"Das Taxi Zeilinger hat Herrn Kohl gefahren, das Taxi Zentrale nichts.", {U"Taxi Zeilinger"},
        {U"Taxi Zentrale"}, {}},
       // A currency after the kind opens the price.
       {"DE", U"Hotel in Zürich (1 Nacht, CHF 286.–) und Taxi CHF 64.50.", {}, {U"Taxi CHF"}, {}},
@@ -103,6 +103,8 @@ TEST(LodgingFirms, FrenchKindBeforeTheName) {
       {"FR", U"Chambres d'hôtes Le Clos des Tilleuls – 5 route de Chinon", {U"Le Clos des Tilleuls"},
        {U"Chambres d'hôtes Le Clos des Tilleuls"}, {}},
       // Public buildings and offices.
+      // A name that goes on after a link word of another language is read whole or not at all.
+      {"FR", U"14DEC TP0438 LIS-CDG\nHôtel Casa do Largo, 3 nuits", {}, {U"Hôtel Casa"}, {}},
       // A German kind in a French line is another word ("pension alimentaire").
       {"FR", U"Libellé : PENSION ALIM LUCAS ET EMMA", {}, {U"PENSION ALIM LUCAS ET EMMA"}, {}},
       {"FR", U"Dîner dans les salons de l'Hôtel de Ville, puis Hôtel des Impôts.", {},
@@ -122,6 +124,9 @@ TEST(LodgingFirms, GermanLawOfficeWithItsWord) {
       // its address, a legal form leaves the firm to the firm rows.
       {"DE", U"in meiner Kanzlei Herrengasse 7, 8010 Graz, erschienen. Kanzlei Lenz & Partner mbB, Köln", {},
        {U"Kanzlei Herrengasse", U"Kanzlei Lenz & Partner"}, {}},
+      // A form after more words of the name: the firm rows read it whole.
+      {"DE", U"seit 09/2022 Anwärterin, Kanzlei Dr. Holzer & Partner Rechtsanwälte OG, Wien", {},
+       {U"Kanzlei Dr. Holzer & Partner"}, {}},
       // Said aloud, "und Partner" names the lawyer and colleagues.
       {"DE", U"Sekretariat: Kanzlei Dr. Albrecht und Partner, Sie sprechen mit Frau Lenz.", {},
        {U"Kanzlei Dr. Albrecht und Partner"}, {}},
