@@ -1,6 +1,7 @@
 #include "kestravane/engine/detect/handlers_orgs.h"
 #include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/detect/firms/clubs_romance_tr.h"
+#include "kestravane/engine/detect/firms/lodging.h"
 #include "kestravane/engine/detect/firms/document_words_romance.h"
 #include "kestravane/engine/detect/firms/clubs_de_en.h"
 #include "kestravane/engine/detect/firms/firm_edges.h"
@@ -1089,6 +1090,7 @@ const HandlerTable& table() {
       {"firma_club", _h_firma_club},
       {"firma_club_de_en", _h_firma_club_de_en},
       {"firma_shop_de", _h_firma_shop_de},
+      {"firma_lodging", _h_firma_lodging},
       {"firma_stub_suffix", _h_firma_stub_suffix},
       {"org_short_form", _h_org_short_form},
       {"org_ctx", _h_org_ctx},

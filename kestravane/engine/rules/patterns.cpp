@@ -2,6 +2,7 @@
 
 #include "kestravane/engine/rules/patterns_tr.h"
 #include "kestravane/engine/detect/firms/clubs_romance_tr.h"
+#include "kestravane/engine/detect/firms/lodging.h"
 #include "kestravane/engine/rules/person_patterns.h"
 
 #include <stdexcept>
@@ -79,6 +80,7 @@ std::vector<PatternSource> pattern_sources() {
   for (auto& s : person_pattern_sources()) out.push_back(std::move(s));
   for (auto& s : tr_pattern_sources()) out.push_back(std::move(s));
   for (auto& s : club_pattern_sources()) out.push_back(std::move(s));
+  for (auto& s : lodging_pattern_sources()) out.push_back(std::move(s));
   return out;
 }
 

@@ -43,7 +43,7 @@ std::vector<std::u32string> words(std::initializer_list<const char32_t*> ws) {
 
 TEST(OrgHandlers, AllRegistered) {
   for (const auto& key : org_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
-  EXPECT_EQ(org_handler_keys().size(), 10u);
+  EXPECT_EQ(org_handler_keys().size(), 11u);
 }
 
 TEST(PersonPrefix, CommaConnectorAndTitleAdjacentSplits) {

@@ -97,18 +97,8 @@ bool title_word(View w) {
 Text replace_span(const Match& m, std::size_t from, std::size_t to, const PatternStep& step, PipelineContext& ctx,
                   bool club = true) {
   const View subject = m.subject();
-  const Text value(subject.substr(from, to - from));
-  if (club) ctx.club_names.insert(value);
-  Text marker;
-  if (club && ctx.hold_plain_values) {
-    marker = ctx.keep_released(value);
-    PipelineContext::DeferredAmount held{marker, value, step.category};
-    held.held_plain = true;
-    ctx.deferred_amounts.push_back(std::move(held));
-  } else {
-    ReplaceArgs a;
-    marker = ctx.replace_or_reuse(value, step.category, a);
-  }
+  const View value = subject.substr(from, to - from);
+  const Text marker = club ? local_name_marker(value, step, ctx) : ctx.replace_or_reuse(value, step.category, ReplaceArgs{});
   return Text(subject.substr(m.start(), from - m.start())) + marker + Text(subject.substr(to, m.end() - to));
 }
 
@@ -209,6 +199,17 @@ Text handle_turkish(const Match& m, const PatternStep& step, PipelineContext& ct
 }
 
 }  // namespace
+
+Text local_name_marker(View value, const PatternStep& step, PipelineContext& ctx) {
+  const Text name(value);
+  ctx.club_names.insert(name);
+  if (!ctx.hold_plain_values) return ctx.replace_or_reuse(name, step.category, ReplaceArgs{});
+  Text marker = ctx.keep_released(name);
+  PipelineContext::DeferredAmount held{marker, name, step.category};
+  held.held_plain = true;
+  ctx.deferred_amounts.push_back(std::move(held));
+  return marker;
+}
 
 std::vector<patterns::PatternSource> club_pattern_sources() {
   const Text up = U"[" + patterns::NAME_UPPER() + U"]";

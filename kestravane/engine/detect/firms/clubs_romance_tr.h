@@ -34,6 +34,14 @@ namespace kestravane::engine {
 
 std::vector<patterns::PatternSource> club_pattern_sources();
 
+// The marker for a local club's or a small house's own name `value`: the
+// name is listed in PipelineContext::club_names, and while the call holds
+// plain values back (the case knows no value yet) it is held back with
+// them: kept where the text names nothing else (the club's programme, a
+// guest house's price list), replaced beside any other finding. Otherwise
+// it is replaced at once.
+std::u32string local_name_marker(std::u32string_view value, const PatternStep& step, PipelineContext& ctx);
+
 std::u32string _h_firma_club(const core::Match& m, const PatternStep& step, PipelineContext& ctx);
 
 }  // namespace kestravane::engine
