@@ -17,7 +17,7 @@ TEST(Stopwords, FixedListsHaveTheirSizes) {
   EXPECT_EQ(STOPWORDS_AMBIGUOUS_SURNAMES().size(), 25u);
   EXPECT_EQ(STOPWORDS_EN().size(), 173u);
   EXPECT_EQ(STOPWORDS_ES().size(), 26u);
-  EXPECT_EQ(TRADE_WORDS().size(), 121u);
+  EXPECT_EQ(TRADE_WORDS().size(), 136u);
   EXPECT_EQ(STOPWORDS_WRITTEN().size(), 1494u);
   EXPECT_EQ(STOPWORDS().size(), 1758u);  // 32 words of the four merged lists are already written
 }
