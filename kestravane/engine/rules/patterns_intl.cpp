@@ -101,7 +101,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"Court", U"Crescent", U"Terrace", U"Square", U"Grove", U"Row",   U"Mews",     U"Hill",     U"Park",
       U"Walk",  U"Rise",   U"View",   U"Green", U"Parade",   U"Wharf",   U"Yard",     U"Lawn",     U"Lawns",
       U"Vale",  U"Chase",  U"Croft",  U"Embankment", U"Approach", U"Circus", U"Wynd", U"Rd",       U"St",
-      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq",      U"Brow",     U"Heights",  U"Boulevard"};
+      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq",      U"Brow",     U"Heights",  U"Boulevard",
+      U"Buildings", U"Quay"};
   // A possessive word stands in street names too ("61 Queen's Road").
   const std::u32string gb_street_word = word + U"(?:['’]s)?";
   // Around the house number of a British, Irish or US address: a flat,
@@ -304,11 +305,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string fr_caps_chunk =
       U"(?:(?:(?:DE|DU|DES|LA|LE|AUX) |L['’] ?){0,2}" + fr_caps_word + U"(?:-" + fr_caps_word + U")*)";
   // The floor, building, staircase or flat written after the street belongs
-  // to the address ("23 rue des Lilas, 2e étage gauche", "6 rue des
-  // Tanneurs, bât. B", "12 quai Vauban, esc. 3, appt 14").
+  // to the address ("23 rue des Lilas, 2e étage gauche", "2e étage porte
+  // droite", "6 rue des Tanneurs, bât. B", "12 quai Vauban, esc. 3, appt
+  // 14"). A point that ends the sentence after it ("3e étage.") stays
+  // outside; a point before more of the word ("esc. 3.2") ends no part.
   const std::u32string fr_unit =
-      U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
-      U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
+      U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:porte )?(?i:gauche|droite|face|fond))?|"
+      U"(?i:porte (?:gauche|droite|face|fond))|(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?!\\w|\\.\\w)){0,2}";
   // The flat before the number belongs to it too ("Appartement 2B, 19 rue
   // Paradis"), a building spanning numbers gives both ("12-14 avenue
   // Saint-Michel").
