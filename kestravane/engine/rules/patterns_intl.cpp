@@ -155,6 +155,21 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                   the_street + U")\\b"});
   out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
 
+  // A Dutch post code and place after a street and its house number
+  // ("Prinsengracht 263-2, 1016 GV Amsterdam", "Groesbeekseweg 241, 6523 NT
+  // Nijmegen"): four digits, a blank and two capitals. The house number
+  // before the comma (or the marker of the street found before it) makes it
+  // an address: four digits and two capitals
+  // elsewhere are a tax number's tail before an office ("6789 FA Linz") or
+  // a US street with its compass ("6120 SE Foster Rd"); the post office
+  // never gives SA, SD or SS. The place is one word, its parts joined by
+  // hyphens, or the article and a word ("Den Haag"); a word after it is the
+  // country's ("Rotterdam Niederlande").
+  out.push_back({"NL_POSTCODE_CITY",
+                 U"(?<=[0-9], |[0-9][A-Za-z], |[0-9]-[0-9A-Za-z], |[0-9]__, )[1-9][0-9]{3} (?!SA|SD|SS|NE|NW|SE|SW)[A-Z]{2} (?:(?:Den|De) )?[" +
+                     CITY_CAPITALS + U"][" + CITY_LETTERS + U"]{2,}(?:-[" + CITY_CAPITALS + U"][" + CITY_LETTERS +
+                     U"]{2,})?(?![\\w'’\\-])"});
+
   // Ireland.
   out.push_back({"IBAN_IE", UR"~(\b(?i:IE)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
   const std::u32string ppsn_value = UR"~((\d{7}[A-Z][AHW]?))~";
@@ -173,7 +188,6 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"IE_CITY", U"\\b" + alt(IE_KNOWN_CITIES()) + U"\\b"});
   const std::u32string ie_word = U"(?:(?:Mc|Mac|O'|O’)" + up + low + U"+|" + word + U")";
   std::vector<std::u32string> ie_suffixes = gb_suffixes;
-  ie_suffixes.push_back(U"Quay");
   // A street named in Irish puts its kind first ("8 Sráid an Mhuilinn",
   // "12 Bóthar na Trá", "14 Ard na Gréine"), with the article of the name
   // after it.
