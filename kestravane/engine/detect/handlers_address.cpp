@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kestravane/core/data_files.h"
+#include "kestravane/engine/detect/addresses/service_numbers.h"
+#include "kestravane/engine/detect/addresses/space_numbers.h"
 #include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/countries/country.h"
@@ -988,6 +990,9 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   // begins a line of its own ("EMBL Heidelberg" / "2004–2008 Promotion").
   if (g.find(U'\n') != View::npos) return m.str();
   if (m.matched("noun") && !street_noun_in_address(m)) return m.str();
+  // A pitch's, a parking space's or a seat's number ("Stellplatz 27") is no
+  // house number.
+  if (addresses::counted_space_word(g)) return m.str();
   // A word in capitals before the first number of a character-table row
   // ("HORIZONTAL 201 129 81") is the character's name, no street.
   if (code_table_row(m.subject(), m.start(), m.end())) return m.str();
@@ -1301,6 +1306,7 @@ std::u32string handle_plz_city_4_gated(const Match& m, const PatternStep& step, 
   if (!active_is(needed) || post_code_before_prose(m) || post_code_across_column_gap(m) || post_code_before_amount(m))
     return m.str();
   if (number_is_no_post_code(m.subject(), m.start(), m.start() + 4)) return m.str();
+  if (addresses::service_number_before_place(m.subject(), m.start(), m.group(0))) return m.str();
   return replace_whole(m, step, ctx, step.position);
 }
 

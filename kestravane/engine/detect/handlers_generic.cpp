@@ -10,6 +10,7 @@
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/detect/handlers_address.h"
 #include "kestravane/engine/detect/addresses/place_names.h"
+#include "kestravane/engine/detect/addresses/service_numbers.h"
 #include "kestravane/engine/detect/dates/dotted_times.h"
 #include "kestravane/engine/detect/dates/house_numbers.h"
 #include "kestravane/engine/detect/dates/meal_hours.h"
@@ -143,6 +144,8 @@ bool plz_city_kept(const core::Match& m, const PipelineContext& ctx) {
   }
   if (post_code_before_prose(m) || post_code_across_column_gap(m)) return true;
   if (number_is_no_post_code(text, m.start(), m.start() + 5)) return true;
+  // A train's number after its category ("MD 12810") is no post code.
+  if (addresses::service_number_before_place(text, m.start(), matched)) return true;
   // A court's or an authority's own address is public (after its street).
   if (lexicon::active_text_language() == "de" && public_body_address(text, m.start())) return true;
   if (!words.empty() && is_plz_not_a_city(strip_trailing_punct(words.front()))) return true;

@@ -12,6 +12,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/rules/checksums.h"
 #include "kestravane/engine/surrogate/generators.h"
+#include "kestravane/engine/detect/addresses/sender_mailbox.h"
 #include "kestravane/engine/detect/dates/meal_hours.h"
 #include "kestravane/engine/detect/callbacks.h"
 #include "kestravane/engine/detect/handlers_generic.h"
@@ -640,6 +641,16 @@ bool mail_shaped_identifier(View text, std::size_t start, View addr, PipelineCon
   // its local part is written like a person's.
   return !local_part_written_like_a_person(local, ctx);
 }
+
+// A firm's sending mailbox that takes no answers ("noreply@<firm>.com",
+// "<brand>@news.<firm>.com") names no one: it stays as written unless a
+// word of it is a name the call found in the text.
+bool sender_only(View addr, PipelineContext& ctx) {
+  if (!addresses::sender_only_mailbox(addr)) return false;
+  const std::size_t at = addr.rfind(U'@');
+  return !local_part_names_someone(addr.substr(0, at), ctx) &&
+         known_words_in(without_last_label(addr.substr(at + 1)), ctx.known_words(), true).empty();
+}
 }  // namespace
 
 // A mail address cut by the line folding of an iCalendar or vCard file: the
@@ -657,6 +668,7 @@ std::u32string handle_email_defer_generic(const Match& m, const PatternStep& ste
   const View addr = m.group(0);
   if (name_shaped_like_mail(m.subject(), m.start(), addr)) return m.str();
   if (mail_shaped_identifier(m.subject(), m.start(), addr, ctx)) return m.str();
+  if (sender_only(addr, ctx)) return m.str();
   // An EDIFACT segment's tag glued before the address ("COM+maire@…:EM'")
   // is no part of it.
   if (const std::size_t tag = technical_tokens::edifact_tag_length(m.subject(), m.start(), addr); tag > 0) {
@@ -693,6 +705,7 @@ std::u32string handle_email_generic(const Match& m, const PatternStep& step, Pip
   const View addr = m.group(1);
   if (name_shaped_like_mail(m.subject(), m.start(1), addr)) return m.str();
   if (mail_shaped_identifier(m.subject(), m.start(1), addr, ctx)) return m.str();
+  if (sender_only(addr, ctx)) return m.str();
   const std::size_t at = addr.find(U'@');
   if (at == View::npos) return m.str();
   const Resolved domain = resolve_markers(addr.substr(at + 1), ctx);

@@ -82,8 +82,8 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   // The building, staircase, flat or floor after it belongs to the street
   // ("6 Rue des Tanneurs, bât. B").
   const std::u32string fr_unit =
-      U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
-      U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
+      U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:porte )?(?i:gauche|droite|face|fond))?|"
+      U"(?i:porte (?:gauche|droite|face|fond))|(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?!\\w|\\.\\w)){0,2}";
   const std::u32string fr = U"(?:(?i:apt\\.?|appt\\.?|appartement|flat) [0-9A-Z]{1,4}, )?\\d{1,4}(?:[-–]\\d{1,4})?(?: ?(?:bis|ter)(?![\\w]))?,? " + fr_type + U" " + fr_chunk + U"(?: " + fr_chunk +
                             U"){0,3}" + fr_unit;
 

@@ -101,7 +101,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"Court", U"Crescent", U"Terrace", U"Square", U"Grove", U"Row",   U"Mews",     U"Hill",     U"Park",
       U"Walk",  U"Rise",   U"View",   U"Green", U"Parade",   U"Wharf",   U"Yard",     U"Lawn",     U"Lawns",
       U"Vale",  U"Chase",  U"Croft",  U"Embankment", U"Approach", U"Circus", U"Wynd", U"Rd",       U"St",
-      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq",      U"Brow",     U"Heights",  U"Boulevard"};
+      U"Ave",   U"Ln",     U"Cres",   U"Gdns",  U"Terr",     U"Sq",      U"Brow",     U"Heights",  U"Boulevard",
+      U"Buildings", U"Quay"};
   // A possessive word stands in street names too ("61 Queen's Road").
   const std::u32string gb_street_word = word + U"(?:['’]s)?";
   // Around the house number of a British, Irish or US address: a flat,
@@ -154,6 +155,21 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                   the_street + U")\\b"});
   out.push_back({"IBAN_GB", UR"~(\b(?i:GB)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
 
+  // A Dutch post code and place after a street and its house number
+  // ("Prinsengracht 263-2, 1016 GV Amsterdam", "Groesbeekseweg 241, 6523 NT
+  // Nijmegen"): four digits, a blank and two capitals. The house number
+  // before the comma (or the marker of the street found before it) makes it
+  // an address: four digits and two capitals
+  // elsewhere are a tax number's tail before an office ("6789 FA Linz") or
+  // a US street with its compass ("6120 SE Foster Rd"); the post office
+  // never gives SA, SD or SS. The place is one word, its parts joined by
+  // hyphens, or the article and a word ("Den Haag"); a word after it is the
+  // country's ("Rotterdam Niederlande").
+  out.push_back({"NL_POSTCODE_CITY",
+                 U"(?<=[0-9], |[0-9][A-Za-z], |[0-9]-[0-9A-Za-z], |[0-9]__, )[1-9][0-9]{3} (?!SA|SD|SS|NE|NW|SE|SW)[A-Z]{2} (?:(?:Den|De) )?[" +
+                     CITY_CAPITALS + U"][" + CITY_LETTERS + U"]{2,}(?:-[" + CITY_CAPITALS + U"][" + CITY_LETTERS +
+                     U"]{2,})?(?![\\w'’\\-])"});
+
   // Ireland.
   out.push_back({"IBAN_IE", UR"~(\b(?i:IE)\d{2}(?:[^\S\r\n]?[A-Za-z0-9]{4}){4}[^\S\r\n]?[A-Za-z0-9]{2}\b)~"});
   const std::u32string ppsn_value = UR"~((\d{7}[A-Z][AHW]?))~";
@@ -172,7 +188,6 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"IE_CITY", U"\\b" + alt(IE_KNOWN_CITIES()) + U"\\b"});
   const std::u32string ie_word = U"(?:(?:Mc|Mac|O'|O’)" + up + low + U"+|" + word + U")";
   std::vector<std::u32string> ie_suffixes = gb_suffixes;
-  ie_suffixes.push_back(U"Quay");
   // A street named in Irish puts its kind first ("8 Sráid an Mhuilinn",
   // "12 Bóthar na Trá", "14 Ard na Gréine"), with the article of the name
   // after it.
@@ -304,11 +319,13 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   const std::u32string fr_caps_chunk =
       U"(?:(?:(?:DE|DU|DES|LA|LE|AUX) |L['’] ?){0,2}" + fr_caps_word + U"(?:-" + fr_caps_word + U")*)";
   // The floor, building, staircase or flat written after the street belongs
-  // to the address ("23 rue des Lilas, 2e étage gauche", "6 rue des
-  // Tanneurs, bât. B", "12 quai Vauban, esc. 3, appt 14").
+  // to the address ("23 rue des Lilas, 2e étage gauche", "2e étage porte
+  // droite", "6 rue des Tanneurs, bât. B", "12 quai Vauban, esc. 3, appt
+  // 14"). A point that ends the sentence after it ("3e étage.") stays
+  // outside; a point before more of the word ("esc. 3.2") ends no part.
   const std::u32string fr_unit =
-      U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:gauche|droite|face|fond))?|"
-      U"(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?![\\w.])){0,2}";
+      U"(?:,? (?:\\d{1,2}(?:e|er|ère|ème) (?i:étage)(?: (?i:porte )?(?i:gauche|droite|face|fond))?|"
+      U"(?i:porte (?:gauche|droite|face|fond))|(?i:bât\\.|bâtiment|bat\\.|esc\\.|escalier|apt\\.?|appt\\.?|appartement|porte) [A-Z0-9]{1,4})(?!\\w|\\.\\w)){0,2}";
   // The flat before the number belongs to it too ("Appartement 2B, 19 rue
   // Paradis"), a building spanning numbers gives both ("12-14 avenue
   // Saint-Michel").

@@ -345,16 +345,20 @@ const Text& TR_NEIGHBOURHOOD_WORD() {
   return s;
 }
 
+// The kinds of street: an avenue, a street, a boulevard, a slope (yokuş),
+// a dead end (çıkmaz) and a passage (geçit).
 const Text& TR_STREET_TYPE_WORD() {
   static const Text s = _tr_tw({U"Caddesi", U"Cadde", U"Cad.", U"Cad", U"Sokağı", U"Sokak", U"Sok.", U"Sok", U"Sk.",
-                                U"Bulvarı", U"Bulvar", U"Bulv.", U"Blv."});
+                                U"Bulvarı", U"Bulvar", U"Bulv.", U"Blv.", U"Yokuşu", U"Yokuş", U"Çıkmazı",
+                                U"Çıkmaz", U"Geçidi"});
   return s;
 }
 
 const Text& TR_LIST_STREET_TYPE() {
   static const Text s =
-      U"(?:(?i:sokağı|sokagi|sokak|sok\\.?|sk\\.?|caddesi|cadde|cad\\.?|bulvarı|bulvari|bulvar|bulv\\.?|blv\\.?)|"
-      U"SOKAĞI|CADDESİ|BULVARI)(?!\\w)";
+      U"(?:(?i:sokağı|sokagi|sokak|sok\\.?|sk\\.?|caddesi|cadde|cad\\.?|bulvarı|bulvari|bulvar|bulv\\.?|blv\\.?|"
+      U"yokuşu|yokusu|yokuş|yokus|çıkmazı|cikmazi|çıkmaz|cikmaz|geçidi|gecidi)|"
+      U"SOKAĞI|CADDESİ|BULVARI|YOKUŞU|ÇIKMAZI|GEÇİDİ)(?!\\w)";
   return s;
 }
 
@@ -510,7 +514,8 @@ std::vector<PatternSource> tr_pattern_sources() {
     out.push_back(
         {"TR_STREET_CI",
          U"(?<![\\w'’])((?:" + w + U" (?i:mahallesi|mahalle|mah)\\.?[ ,]+)?(?:" + w +
-             U" ){1,2}(?i:caddesi|cadde|cad\\.?|sokağı|sokagi|sokak|sok\\.?|sk\\.?|bulvarı|bulvari|bulvar|bulv\\.?)[ ,]+"
+             U" ){1,2}(?i:caddesi|cadde|cad\\.?|sokağı|sokagi|sokak|sok\\.?|sk\\.?|bulvarı|bulvari|bulvar|bulv\\.?|"
+             U"yokuşu|yokusu|yokuş|yokus|çıkmazı|cikmazi|çıkmaz|cikmaz|geçidi|gecidi)[ ,]+"
              U"(?i:numara|no) ?[:.]? ?\\d{1,4}[A-Za-z]?(?:/\\d{1,4}[A-Za-z]?)?(?:,? (?i:daire|kat|d|k) ?[:.]? ?\\d{1,3}){0,2})"
              U"(?!\\w)"});
   }

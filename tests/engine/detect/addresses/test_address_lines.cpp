@@ -59,6 +59,15 @@ TEST(AddressLines, BracketedQualifierOfAGermanTown) {
       {"ES", U"Notificación a la heredera Frau Ilse Gruber, domiciliada en Lindwurmstraße 12, 80337 München (Alemania), "
              U"en relación con la herencia.",
        {{U"80337 München", "ORT"}}, {U"80337 München (Alemania)"}},
+      // A large region the word list holds like a noun, in an Austrian
+      // guest form as in a German letter; a word on who lives there has a
+      // plural and a woman's form and stays outside.
+      {"AT", U"Wohnadresse: Römerstraße 8, 54634 Bitburg (Eifel)\nReisedokument: Reisepass",
+       {{U"54634 Bitburg (Eifel)", "ORT"}}, {U"54634 Bitburg"}},
+      {"DE", U"Herr Lars Pohl, Birkenweg 2, 79822 Titisee-Neustadt (Schwarzwald), meldet den Schaden.",
+       {{U"79822 Titisee-Neustadt (Schwarzwald)", "ORT"}}, {}},
+      {"DE", U"und Frau Petra Lenz, Talweg 5, 57368 Lennestadt (Mieterin), wird Folgendes vereinbart:",
+       {{U"57368 Lennestadt", "ORT"}}, {U"57368 Lennestadt (Mieterin)"}},
   };
   for (const auto& row : rows) check_address_row(row);
 }
