@@ -5,6 +5,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/person_registry.h"
 
 namespace kestravane::engine::person_spans {
@@ -100,7 +101,8 @@ bool vehicle_model_name(View text, View value) {
   if (persons::is_title_token(value.substr(0, first_end))) return false;
   return every_place(text, value, [&](std::size_t at, std::size_t e) {
     return engine_figure_after().match(text, e).has_value() ||
-           vehicle_label_before().search(whole_line_before(text, at)).has_value();
+           vehicle_label_before().search(whole_line_before(text, at)).has_value() ||
+           vehicle_make_before(text, at);
   });
 }
 

@@ -19,7 +19,9 @@
 namespace kestravane::engine::person_spans {
 
 // True when every place `text` writes `value` as a word run stands right
-// before an engine's figure or right after a vehicle's label and a colon.
+// before an engine's figure, right after a vehicle's label and a colon, or
+// right after a car's make ("Renault Megane", "Fiat Doblo" in a fleet
+// list, where the sweep for names left alone reads the model).
 bool vehicle_model_name(std::u32string_view text, std::u32string_view value);
 
 // True when `value` is words in capitals ending in a three-letter code
