@@ -63,6 +63,7 @@
 #include "kestravane/engine/detect/initials/listed_initials.h"
 #include "kestravane/engine/detect/person_spans/name_lists.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/engine/detect/person_spans/foreign_given_words.h"
 #include "kestravane/engine/detect/person_spans/spouse_words.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
@@ -860,7 +861,7 @@ class Call {
         person_spans::institution_name(input_, v) || month_in_month_list(input_, v) ||
         person_spans::vehicle_model_name(input_, v) || person_spans::airport_code_place(input_, v) ||
         person_spans::town_after_firm(input_, v) || person_spans::no_reply_sender(input_, v) ||
-        person_spans::spouse_word_after_possessive(input_, v))
+        person_spans::spouse_word_after_possessive(input_, v) || person_spans::foreign_given_name_as_word(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))

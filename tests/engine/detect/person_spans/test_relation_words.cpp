@@ -84,6 +84,17 @@ TEST(RelationWords, AnonymisationKeepsTheWordsAroundTheName) {
     std::vector<const char32_t*> kept;
   };
   const std::vector<RelationCallRow> rows = {
+      // A Turkish given name that is a Spanish word the text also writes in
+      // small letters; in a Turkish text it is the person.
+      {"ES",
+       U"¿Qué hacer en caso de accidente?\n☐ Señalizar el coche.\n☐ Hacer fotos de los daños.\n☐ Llamar a la "
+       U"aseguradora.",
+       {},
+       {U"Hacer", U"Qué hacer", U"Qué"},
+       {U"¿Qué hacer en caso", U"☐ Hacer fotos"}},
+      {"ES", U"Hacer fotos de los daños y llamar al 112.", {U"Hacer"}, {}, {}},
+      {"ES", U"¿Qué hacer? Llamé a Hacer y no contestó.", {U"Hacer"}, {}, {}},
+      {"TR", U"Misafir: Hacer Yılmaz\nNot: Hacer Hanım geç gelecek, ne yapılacak?", {U"Hacer Yılmaz"}, {}, {}},
       {"DE", U"Reisende: ich (Daniela Kötter) und mein Mann Uwe. Wie bekomme ich das Geld zurück?",
        {U"Daniela Kötter", U"Uwe"},
        {U"Mann Uwe"},
