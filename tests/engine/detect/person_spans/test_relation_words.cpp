@@ -1,6 +1,8 @@
 // A spouse's word before a given name, a car's model after its make in a
-// fleet list, and a Turkish given name before a sum's noun: the words
-// around a name-like word tell whether it names a person.
+// fleet list, a Turkish given name before a sum's noun or written as a word
+// of the text's language, a family's name after "Familie", and a double
+// surname with a particle: the words around a name-like word tell whether
+// and how far it names a person.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,22 @@ TEST(RelationWords, AnonymisationKeepsTheWordsAroundTheName) {
        {U"¿Qué hacer en caso", U"☐ Hacer fotos"}},
       {"ES", U"Hacer fotos de los daños y llamar al 112.", {U"Hacer"}, {}, {}},
       {"ES", U"¿Qué hacer? Llamé a Hacer y no contestó.", {U"Hacer"}, {}, {}},
+      // A family's name before a conjunction or a sentence's end.
+      {"DE", U"Es fehlen noch die Beiträge von Familie Hörmeier und Familie Lechner (je € 395,–).",
+       {U"Hörmeier", U"Lechner"},
+       {U"Familie Hörmeier"},
+       {U"Familie "}},
+      {"DE", U"Die Schlüssel liegen bei Familie Hörmeier.", {U"Hörmeier"}, {}, {U"bei Familie "}},
+      {"DE", U"Die Familie Urlaub machen wir im Mai.", {}, {U"Urlaub"}, {U"Familie Urlaub"}},
+      // A double surname whose second name opens with a particle.
+      {"DE", U"Mitreisende: Ehefrau Marloes Vandersteen-de Wit, geb. 19.08.1985",
+       {U"Marloes Vandersteen-de Wit"},
+       {U"Marloes"},
+       {U"Ehefrau "}},
+      {"DE", U"Mitreisende: Ehefrau Anke Berger-van der Linden, geb. 19.08.1985",
+       {U"Anke Berger-van der Linden"},
+       {U"Anke"},
+       {}},
       {"TR", U"Misafir: Hacer Yılmaz\nNot: Hacer Hanım geç gelecek, ne yapılacak?", {U"Hacer Yılmaz"}, {}, {}},
       {"DE", U"Reisende: ich (Daniela Kötter) und mein Mann Uwe. Wie bekomme ich das Geld zurück?",
        {U"Daniela Kötter", U"Uwe"},
