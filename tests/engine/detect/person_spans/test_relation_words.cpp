@@ -1,7 +1,8 @@
 // A spouse's word before a given name, a car's model after its make in a
 // fleet list, a Turkish given name before a sum's noun or written as a word
-// of the text's language, a family's name after "Familie", and a double
-// surname with a particle: the words around a name-like word tell whether
+// of the text's language, a family's name after "Familie", a double
+// surname with a particle, and a clerk after a label of what they did
+// ("Checked in by:"): the words around a name-like word tell whether
 // and how far it names a person.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/spouse_words.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/person_spans/travel_words.h"
@@ -77,6 +79,13 @@ TEST(RelationWords, ModelAfterAMakeAndASumsKind) {
   EXPECT_FALSE(person_spans::tr_name_reads_as_noun(invoice, invoice.find(U"Ara Kaya")));
 }
 
+TEST(RelationWords, TownsNamedAfterASaint) {
+  for (const char32_t* v : {U"Santiago de Compostela", U"Santiago del Estero", U"São Tomé", U"San Lázaro"})
+    EXPECT_TRUE(person_spans::names_no_one(v)) << core::to_utf8(v);
+  for (const char32_t* v : {U"Santiago de Castro", U"Santiago Castro", U"Santiago de la Fuente", U"Santiago"})
+    EXPECT_FALSE(person_spans::names_no_one(v)) << core::to_utf8(v);
+}
+
 TEST(RelationWords, AnonymisationKeepsTheWordsAroundTheName) {
   struct RelationCallRow {
     const char* country;
@@ -112,6 +121,13 @@ TEST(RelationWords, AnonymisationKeepsTheWordsAroundTheName) {
        {U"Anke Berger-van der Linden"},
        {U"Anke"},
        {}},
+      // The clerk a rental's or a hotel's record names by what they did.
+      {"GB", U"Damage noted at return.\nChecked in by: Jordan Reilly\nChecked out by: Aoife Brennan",
+       {U"Jordan Reilly", U"Aoife Brennan"},
+       {},
+       {U"Checked in by: "}},
+      {"GB", U"Your claim\nHandled by: Customer Services Team\nStatus: open", {}, {U"Customer Services Team"},
+       {U"Customer Services Team"}},
       {"TR", U"Misafir: Hacer Yılmaz\nNot: Hacer Hanım geç gelecek, ne yapılacak?", {U"Hacer Yılmaz"}, {}, {}},
       {"DE", U"Reisende: ich (Daniela Kötter) und mein Mann Uwe. Wie bekomme ich das Geld zurück?",
        {U"Daniela Kötter", U"Uwe"},
