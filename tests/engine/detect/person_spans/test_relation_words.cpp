@@ -128,6 +128,9 @@ TEST(RelationWords, AnonymisationKeepsTheWordsAroundTheName) {
        {U"Checked in by: "}},
       {"GB", U"Your claim\nHandled by: Customer Services Team\nStatus: open", {}, {U"Customer Services Team"},
        {U"Customer Services Team"}},
+      // A town named after a saint in a guide's heading.
+      {"ES", U"Santiago de Compostela en un día\nLa catedral abre de 7:00 a 21:00.", {}, {U"Santiago de Compostela"},
+       {U"Santiago de Compostela"}},
       {"TR", U"Misafir: Hacer Yılmaz\nNot: Hacer Hanım geç gelecek, ne yapılacak?", {U"Hacer Yılmaz"}, {}, {}},
       {"DE", U"Reisende: ich (Daniela Kötter) und mein Mann Uwe. Wie bekomme ich das Geld zurück?",
        {U"Daniela Kötter", U"Uwe"},
