@@ -24,7 +24,8 @@ const core::Regex& vehicle_label_before() {
   static const auto re = core::Regex::compile(std::u32string_view(
       UR"~((?:\A|\n)[ \t]*(?:[-•*][ \t]*)?(?:\w+[ \t]+)?)~"
       UR"~((?i:modell|modelo|modèle|model|fahrzeug|fahrzeugtyp|vehículo|véhicule|vehicle|coche|voiture|)~"
-      UR"~(pkw|marke|marca|marque|make|typ|tipo|type|car|auto|araç)(?:[ \t]+(?i:tipo|previsto|reservado|type|prévu|)~"
+      UR"~(pkw|marke|marca|marque|make|typ|tipo|type|car|auto|araç|buque|barco|schiff|ship|vessel|navire|bateau|)~"
+      UR"~(gemi|feribot)(?:[ \t]+(?i:tipo|previsto|reservado|type|prévu|)~"
       UR"~(réservé|gebucht|reserviert|booked|reserved))?[ \t]*:[ \t]*\Z)~"));
   return *re;
 }

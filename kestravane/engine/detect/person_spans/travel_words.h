@@ -1,5 +1,6 @@
 // Words of travel papers that the person rows read as names: a car's make
-// and model ("Ford Tourneo Custom 2.0 EcoBlue", "Modell: Seat Leon") and a
+// and model ("Ford Tourneo Custom 2.0 EcoBlue", "Modell: Seat Leon"), a
+// ferry's name after its label ("Buque: Ciudad de Palma", "Ship: ...") and a
 // place with its airport code in a route's field ("À / To : OSLO OSL").
 //
 // Makes that are also surnames or given names (Ford, Seat, Mercedes) stay

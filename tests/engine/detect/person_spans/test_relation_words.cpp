@@ -73,6 +73,10 @@ TEST(RelationWords, ModelAfterAMakeAndASumsKind) {
   EXPECT_TRUE(person_spans::vehicle_model_name(U"34 AB 125\tFiat Doblo\tYusuf Turan", U"Doblo"));
   EXPECT_FALSE(person_spans::vehicle_model_name(U"34 AB 125\tFiat Doblo\tYusuf Turan", U"Yusuf Turan"));
   EXPECT_FALSE(person_spans::vehicle_model_name(U"Fahrer: Clio Berger, Fiat Punto", U"Clio Berger"));
+  // A ferry's name after its label.
+  EXPECT_TRUE(person_spans::vehicle_model_name(U"Trayecto: Dénia → Ibiza\nBuque: Rosalía de Castro\n", U"Rosalía"));
+  EXPECT_TRUE(person_spans::vehicle_model_name(U"Route: Cork → Roscoff\nShip: Pont-Aven", U"Pont-Aven"));
+  EXPECT_FALSE(person_spans::vehicle_model_name(U"Buque: Rosalía de Castro\nPasajera: Rosalía Méndez", U"Rosalía"));
   const Text invoice = U"Ara Toplam\t\t8.250,00 TL\nAra toplam 10 TL\nSayın Ara Kaya";
   EXPECT_TRUE(person_spans::tr_name_reads_as_noun(invoice, 0));
   EXPECT_TRUE(person_spans::tr_name_reads_as_noun(invoice, invoice.find(U"Ara toplam")));
