@@ -63,6 +63,8 @@
 #include "kestravane/engine/detect/initials/listed_initials.h"
 #include "kestravane/engine/detect/person_spans/name_lists.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
+#include "kestravane/engine/detect/person_spans/foreign_given_words.h"
+#include "kestravane/engine/detect/person_spans/spouse_words.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
 #include "kestravane/engine/detect/notices/person_cues.h"
 #include "kestravane/engine/detect/stamps/machine_stamps.h"
@@ -794,6 +796,7 @@ class Call {
     if (s_.real_to_fake.count(core::strip(value))) return std::nullopt;
     auto cut = person_spans::name_core(value, tr_or_active_country(s_) == "TR");
     if (!cut) cut = person_spans::label_before_given_name(input_, value);
+    if (!cut) cut = person_spans::given_name_after_spouse_word(input_, value);
     // A core that ends inside a word (a genitive's "s" glued on after it) is
     // replaced as a person's name, whose restore reads the ending; where the
     // case knows that word as another kind of value (a firm's name), the
@@ -857,7 +860,8 @@ class Call {
         person_spans::izafet_compound(input_, v) || person_spans::unit_name_word(input_, v) ||
         person_spans::institution_name(input_, v) || month_in_month_list(input_, v) ||
         person_spans::vehicle_model_name(input_, v) || person_spans::airport_code_place(input_, v) ||
-        person_spans::town_after_firm(input_, v) || person_spans::no_reply_sender(input_, v))
+        person_spans::town_after_firm(input_, v) || person_spans::no_reply_sender(input_, v) ||
+        person_spans::spouse_word_after_possessive(input_, v) || person_spans::foreign_given_name_as_word(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))

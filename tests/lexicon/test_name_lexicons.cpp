@@ -52,7 +52,7 @@ TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
   // With the French, Basque, Spanish, Catalan, Galician and further English
   // given names, and the given names of many origins after them.
   EXPECT_GE(FIRST_NAMES().size(), 6800u);
-  EXPECT_LE(FIRST_NAMES().size(), 7300u);
+  EXPECT_LE(FIRST_NAMES().size(), 7400u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
   EXPECT_EQ(FIRST_NAMES_TR().size(), 883u);
   EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 176u);

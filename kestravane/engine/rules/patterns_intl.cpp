@@ -721,6 +721,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  U"Ad[ıi](?:\\s+ve)?\\s+Soyad[ıi]|Ad\\s+Soyad|Sigortal[ıi]|Çalışan|Kiracı|"
                  U"Patient(?:e)?|Paciente|Tomador(?:a)?|Titular|From|De|À|Para|Kimden|Kime|Candidate|Player|"
                  U"Bill\\s+to|Passenger|Applicant|Requester|Reported\\s+by|Parent(?:/guardian)?|Demandeur|Demandeuse|"
+                 // the clerk or driver a rental, a hotel or a transfer
+                 // names by what they did
+                 U"Checked\\s+(?:in|out)\\s+by|Inspected\\s+by|Collected\\s+by|Handled\\s+by|Driven\\s+by|Served\\s+by|"
                  // the parties an English court paper, deed, order or notice
                  // names by their part in the matter
                  U"Petitioner|Respondent|Plaintiff|Defendant|Claimant|Appellant|Appellee|Witness|Deceased|Decedent|"

@@ -301,8 +301,13 @@ Text surname_comma_given() {
 // capitalised words, a title and one word, or the list form "Surname,
 // Given"; the value ends the line or stands before a comma, bracket or "<".
 Text name_in_context_de() {
-  const Text nw = upper_cls() + lower_cls() + U"{1,25}(?:-" + upper_cls() + lower_cls() + U"{1,25})?";
   const Text sp = U"[ \\t]";
+  // A double surname joins its second name by a hyphen, also one that opens
+  // with a Dutch, Flemish or German particle ("Vandersteen-de Wit",
+  // "Berger-van der Linden", "Hofer-von Stein").
+  const Text particle = U"(?:de|den|der|van|ter|ten|te|von|vom|zu)";
+  const Text nw = upper_cls() + lower_cls() + U"{1,25}(?:-(?:" + particle + U"(?:" + sp + particle + U")?" + sp +
+                  U")?" + upper_cls() + lower_cls() + U"{1,25})?";
   const Text title = U"(?:Frau|Herrn?)" + sp + U"+";
   // In the list form "Surname, Given" the given names may be two or three
   // ("Pham, Thi Thu Hang", "Nguyen, Van Duc").
@@ -337,12 +342,16 @@ Text name_in_context_de() {
   // before a dash between blanks ("Kontoinhaber: Nguyen, Van Duc – Kunden-Nr.")
   // or before the gap of a table column ("Patient: Quandel, Leberecht   geb.").
   const Text end = U"(?=" + sp + U"*(?:\\n|\\Z|[,(;<\"])|" + sp + U"{2,}\\S|\\t|" + sp + U"+[\u2013\u2014]" + sp + U")";
+  // A family's name also ends a sentence or stands before a conjunction
+  // that joins the next family ("von Familie Hörmann und Familie Ertl",
+  // "bei Familie Lechner."); the word after the family word is its name.
+  const Text family_end = U"(?:" + end + U"|(?=" + sp + U"+(?:und|oder|sowie)" + sp + U"|[.!?](?:\\s|\\Z)))";
   // A mail header may quote the name ("Von: \"Stöckl, Bernadette\" <...>");
   // a signature carries "gez.", "i. A.", "i. V." or "ppa." before it.
   return U"(?:(?<![\\w.])(?:(?:" + labels + U")" + gender + U"|" + relations + U")" + sp + U"*:" + sp + U"*\"?|(?:\\bgez\\.|(?<![\\w.])i\\.[ \\t]?[AV]\\.|\\bppa\\.)" +
          sp + U"+|\\bschrieb" + sp +
          U"+|(?<![\\w.])(?:" + relations + U")" + sp + U"+(?=" + nw + sp + U"+" + upper_cls() + U"))(?P<name>" + value +
-         U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + end +
+         U")" + end + U"|(?<![\\w.])(?:Familie|Ehepaar|Eheleute)" + sp + U"+(?P<fam>" + nw + U")" + family_end +
          // A relative addressed by the family word and the given name ("Liebe
          // Oma Stasia,", "bei Tante Bogna", "Onkel Miroslav hat"): the given
          // name is the value, the family word stays outside it as "Familie"

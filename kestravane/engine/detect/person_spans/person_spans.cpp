@@ -254,7 +254,7 @@ bool travel_place_word(View w, bool first, bool last) {
 // "Saint-Martin", "Sankt Georgen").
 bool saint_word(View w) {
   static const WordSet s = keys({U"san", U"santa", U"santo", U"sant", U"saint", U"sainte", U"st.", U"ste",
-                                 U"ste.", U"sankt"});
+                                 U"ste.", U"sankt", U"são"});
   return in(s, w);
 }
 
@@ -422,6 +422,13 @@ bool names_no_one(View value) {
   // Lázaro"), and a line of words joined by a preposition.
   if (in(institution_words(), words.front().text)) return true;
   if (words.size() == 2 && saint_word(words.front().text)) return true;
+  // "Santiago", the Spanish form of Saint James, names towns with "de" and
+  // their region ("Santiago de Compostela", "Santiago del Estero"); a
+  // person of that given name has a surname there ("Santiago de Castro").
+  if (words.size() == 3 && lexicon::fold_key(words[0].text) == U"santiago" &&
+      (words[1].text == U"de" || words[1].text == U"del") && capitalised(words[2].text) &&
+      !lexicon::is_common_surname(words[2].text) && !lexicon::is_tr_surname(words[2].text))
+    return true;
   for (const Word& w : words)
     if (joining_word(w.text)) return true;
   // "MS" in capitals before a word in small letters is Microsoft's short

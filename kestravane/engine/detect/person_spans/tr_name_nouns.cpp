@@ -39,6 +39,18 @@ bool compound_head(View word) {
   return heads.count(lexicon::fold_key(word)) != 0;
 }
 
+// The sum of an invoice's or a table's line, in small letters or in a
+// heading's capitals ("Ara Toplam", the subtotal; "Toplam Tutar"): the
+// word before it is the kind of sum, no given name.
+bool sum_head(View word) {
+  static const lexicon::WordSet words = [] {
+    lexicon::WordSet s;
+    for (View w : {U"toplam", U"toplamı", U"toplamlar", U"tutar", U"tutarı"}) s.insert(lexicon::fold_key(w));
+    return s;
+  }();
+  return words.count(lexicon::fold_key(word)) != 0;
+}
+
 // Words that name a building or an estate after the word before them.
 bool building_word(View word) {
   static const lexicon::WordSet words = [] {
@@ -134,6 +146,8 @@ bool tr_name_reads_as_noun(View text, std::size_t start) {
   const View after = text.substr(next, next_end - next);
   // "Çamlık Apartmanı", "Gül Apt.": the building's name.
   if (core::is_upper_char(after.front()) && building_word(after)) return true;
+  // "Ara Toplam": the kind of a sum.
+  if (sum_head(after)) return true;
   // "Mustafa Kemal Cad.", "Meryem Ana Evi": up to two more capitalised
   // words and the head of a street, a quarter or a sight name the place.
   {

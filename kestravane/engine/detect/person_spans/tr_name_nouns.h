@@ -22,8 +22,9 @@ namespace kestravane::engine::person_spans {
 // is a noun of a compound or a fixed phrase, not a name: the second word of
 // an izafet ("Mevlid-i Şerif"), a given name that is also a noun before a
 // head noun of a compound ("Ramazan ayı", "Afet yardımı") or joined by "ve"
-// to a noun in small letters ("Dilek ve temenniler"), or a word before the
-// name of a building ("Çamlık Apartmanı").
+// to a noun in small letters ("Dilek ve temenniler"), a word before the
+// name of a building ("Çamlık Apartmanı"), or a word before a sum's noun
+// ("Ara Toplam", an invoice's subtotal).
 bool tr_name_reads_as_noun(std::u32string_view text, std::size_t start);
 
 // Whether `word` is the first half of an izafet with its joined vowel

@@ -5,6 +5,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/weak_name_words.h"
 #include "kestravane/engine/rules/person_registry.h"
 
 namespace kestravane::engine::person_spans {
@@ -23,7 +24,8 @@ const core::Regex& vehicle_label_before() {
   static const auto re = core::Regex::compile(std::u32string_view(
       UR"~((?:\A|\n)[ \t]*(?:[-•*][ \t]*)?(?:\w+[ \t]+)?)~"
       UR"~((?i:modell|modelo|modèle|model|fahrzeug|fahrzeugtyp|vehículo|véhicule|vehicle|coche|voiture|)~"
-      UR"~(pkw|marke|marca|marque|make|typ|tipo|type|car|auto|araç)(?:[ \t]+(?i:tipo|previsto|reservado|type|prévu|)~"
+      UR"~(pkw|marke|marca|marque|make|typ|tipo|type|car|auto|araç|buque|barco|schiff|ship|vessel|navire|bateau|)~"
+      UR"~(gemi|feribot)(?:[ \t]+(?i:tipo|previsto|reservado|type|prévu|)~"
       UR"~(réservé|gebucht|reserviert|booked|reserved))?[ \t]*:[ \t]*\Z)~"));
   return *re;
 }
@@ -100,7 +102,8 @@ bool vehicle_model_name(View text, View value) {
   if (persons::is_title_token(value.substr(0, first_end))) return false;
   return every_place(text, value, [&](std::size_t at, std::size_t e) {
     return engine_figure_after().match(text, e).has_value() ||
-           vehicle_label_before().search(whole_line_before(text, at)).has_value();
+           vehicle_label_before().search(whole_line_before(text, at)).has_value() ||
+           vehicle_make_before(text, at);
   });
 }
 

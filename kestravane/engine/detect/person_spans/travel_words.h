@@ -1,5 +1,6 @@
 // Words of travel papers that the person rows read as names: a car's make
-// and model ("Ford Tourneo Custom 2.0 EcoBlue", "Modell: Seat Leon") and a
+// and model ("Ford Tourneo Custom 2.0 EcoBlue", "Modell: Seat Leon"), a
+// ferry's name after its label ("Buque: Ciudad de Palma", "Ship: ...") and a
 // place with its airport code in a route's field ("À / To : OSLO OSL").
 //
 // Makes that are also surnames or given names (Ford, Seat, Mercedes) stay
@@ -19,7 +20,9 @@
 namespace kestravane::engine::person_spans {
 
 // True when every place `text` writes `value` as a word run stands right
-// before an engine's figure or right after a vehicle's label and a colon.
+// before an engine's figure, right after a vehicle's label and a colon, or
+// right after a car's make ("Renault Megane", "Fiat Doblo" in a fleet
+// list, where the sweep for names left alone reads the model).
 bool vehicle_model_name(std::u32string_view text, std::u32string_view value);
 
 // True when `value` is words in capitals ending in a three-letter code
