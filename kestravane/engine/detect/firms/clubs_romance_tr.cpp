@@ -19,12 +19,7 @@ using core::Match;
 using Text = std::u32string;
 using View = std::u32string_view;
 
-// Turkish texts run under the Turkish country, which has no dictionary
-// language; French and Spanish ones name theirs.
-bool language_is(const std::string& lang) {
-  if (lang == "tr" && lexicon::active_country() == "TR") return true;
-  return lexicon::active_text_language() == lang || lexicon::dictionary_language() == lang;
-}
+bool language_is(const std::string& lang) { return firms::text_in_language(lang); }
 
 bool stopword(View w) { return lexicon::STOPWORDS().count(core::lower(w)) != 0; }
 

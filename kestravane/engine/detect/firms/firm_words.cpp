@@ -5,10 +5,16 @@
 
 #include "kestravane/core/unicode.h"
 #include "kestravane/lexicon/dictionary_words.h"
+#include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/stopwords.h"
 #include "kestravane/lexicon/turkish.h"
 
 namespace kestravane::engine::firms {
+
+bool text_in_language(const std::string& lang) {
+  if (lang == "tr" && lexicon::active_country() == "TR") return true;
+  return lexicon::active_text_language() == lang || lexicon::dictionary_language() == lang;
+}
 namespace {
 
 using Text = std::u32string;

@@ -14,6 +14,11 @@
 
 namespace kestravane::engine::firms {
 
+// Whether the text of the call is in `lang`: its own language where
+// detection names it, or the dictionary's; a Turkish text runs under the
+// Turkish country, which has no dictionary language.
+bool text_in_language(const std::string& lang);
+
 // A capitalised German noun for a contract, an offer, an order, a delivery,
 // a notice or an inquiry, also as the tail of a compound
 // ("Rahmenliefervertrag", "Offerten", "Prüfungsanordnung"), or for the part

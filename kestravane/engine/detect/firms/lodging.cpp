@@ -23,13 +23,7 @@ using core::Match;
 using Text = std::u32string;
 using View = std::u32string_view;
 
-// Whether the text is in `lang`: its own language where detection names
-// it, or the dictionary's; Turkish texts run under the Turkish country,
-// which has no dictionary language.
-bool language_is(const std::string& lang) {
-  if (lang == "tr" && lexicon::active_country() == "TR") return true;
-  return lexicon::active_text_language() == lang || lexicon::dictionary_language() == lang;
-}
+bool language_is(const std::string& lang) { return firms::text_in_language(lang); }
 
 bool all_capitals(View w) {
   bool letter = false;
