@@ -13,6 +13,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "tests/engine/detect/person_spans/person_call_rows.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/spouse_words.h"
 #include "kestravane/engine/detect/person_spans/tr_name_nouns.h"
@@ -91,14 +92,7 @@ TEST(RelationWords, TownsNamedAfterASaint) {
 }
 
 TEST(RelationWords, AnonymisationKeepsTheWordsAroundTheName) {
-  struct RelationCallRow {
-    const char* country;
-    const char32_t* text;
-    std::vector<const char32_t*> persons;
-    std::vector<const char32_t*> absent;
-    std::vector<const char32_t*> kept;
-  };
-  const std::vector<RelationCallRow> rows = {
+  const std::vector<person_call_rows::Row> rows = {
       // A Turkish given name that is a Spanish word the text also writes in
       // small letters; in a Turkish text it is the person.
       {"ES",
@@ -151,23 +145,7 @@ TEST(RelationWords, AnonymisationKeepsTheWordsAroundTheName) {
        {U"Ara"},
        {U"Ara Toplam"}},
   };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(core::to_utf8(r.text));
-    countries::UseCountry country(r.country);
-    AnonymizeOptions o;
-    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
-    session::Session s;
-    const auto result = anonymize(r.text, &s, o);
-    std::vector<Text> persons;
-    for (const auto& c : result.changes)
-      if (c.category == "P") persons.push_back(c.real);
-    for (const char32_t* p : r.persons)
-      EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
-    for (const char32_t* a : r.absent)
-      EXPECT_EQ(std::find(persons.begin(), persons.end(), Text(a)), persons.end()) << core::to_utf8(a);
-    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
-    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
-  }
+  for (const auto& r : rows) person_call_rows::check(r);
 }
 
 }  // namespace relation_word_tests

@@ -11,6 +11,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "tests/engine/detect/person_spans/person_call_rows.h"
 #include "kestravane/engine/detect/person_spans/person_spans.h"
 #include "kestravane/engine/detect/person_spans/ticket_names.h"
 #include "kestravane/engine/detect/person_spans/travel_words.h"
@@ -102,14 +103,7 @@ TEST(TravelNames, CarsAndRoutePlacesByTheWordsAroundThem) {
 }
 
 TEST(TravelNames, AnonymisationOfTravelPapers) {
-  struct TravelCallRow {
-    const char* country;
-    const char32_t* text;
-    std::vector<const char32_t*> persons;  // recorded as persons, whole
-    std::vector<const char32_t*> absent;   // recorded as no person's value
-    std::vector<const char32_t*> kept;     // left as written
-  };
-  const std::vector<TravelCallRow> rows = {
+  const std::vector<person_call_rows::Row> rows = {
       {"DE",
        U"Gepäckermittlung\nName: HOLLERBACH/ANDREAS MR\nFlug: LH 2346 FRA–VIE\nAndreas Hollerbach",
        {U"HOLLERBACH/ANDREAS MR"},
@@ -181,23 +175,7 @@ TEST(TravelNames, AnonymisationOfTravelPapers) {
        {U"Cork Airport"},
        {U"Cork Airport"}},
   };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(core::to_utf8(r.text));
-    countries::UseCountry country(r.country);
-    AnonymizeOptions o;
-    o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, r.country);
-    session::Session s;
-    const auto result = anonymize(r.text, &s, o);
-    std::vector<Text> persons;
-    for (const auto& c : result.changes)
-      if (c.category == "P") persons.push_back(c.real);
-    for (const char32_t* p : r.persons)
-      EXPECT_NE(std::find(persons.begin(), persons.end(), Text(p)), persons.end()) << core::to_utf8(p);
-    for (const char32_t* a : r.absent)
-      EXPECT_EQ(std::find(persons.begin(), persons.end(), Text(a)), persons.end()) << core::to_utf8(a);
-    for (const char32_t* k : r.kept) EXPECT_NE(result.text.find(k), Text::npos) << core::to_utf8(result.text);
-    EXPECT_EQ(deanonymize(result.text, &s), Text(r.text));
-  }
+  for (const auto& r : rows) person_call_rows::check(r);
 }
 
 }  // namespace travel_name_tests
