@@ -164,6 +164,37 @@ TEST(Anonymize, GermanLetterInAllModesRestoresAndIsStable) {
   }
 }
 
+// A street's surrogate is drawn before the streets found after it in the
+// same text are real values of the session: the letter's "Lindenallee 14"
+// comes before "Bahnhofstraße 23". A surrogate on the later street
+// ("Bahnhofstraße 71") would send that street's name out, and the next call
+// with the letter, which knows "Bahnhofstraße 23", took it back and gave
+// "Lindenallee 14" another surrogate. Under some surrogate keys (here
+// "street surrogate key 15" and "... 39" among others) the first draw for
+// "Lindenallee 14" falls on the later street; every key must keep the
+// surrogates from the first call to the next.
+TEST(Anonymize, AStreetsSurrogateAvoidsTheStreetsFoundLaterInTheText) {
+  DeScope scope;
+  const std::u32string letter = fixture("brief_de.txt");
+  ASSERT_FALSE(letter.empty());
+  for (int k = 0; k < 48; ++k) {
+    const std::string key = "street surrogate key " + std::to_string(k);
+    SCOPED_TRACE(key);
+    mirror_salt::Scope fixed(key);
+    Session s;
+    const auto r = anonymize(letter, &s, mode_opts("fake"));
+    ASSERT_TRUE(s.real_to_fake.contains(U"Lindenallee 14"));
+    ASSERT_TRUE(s.real_to_fake.contains(U"Bahnhofstraße 23"));
+    for (const std::u32string street : {U"Lindenallee", U"Bahnhofstraße"})
+      EXPECT_EQ(r.text.find(street), std::u32string::npos) << core::to_utf8(street);
+    const auto before = s.real_to_fake;
+    const auto r2 = anonymize(letter, &s, mode_opts("fake"));
+    EXPECT_EQ(core::to_utf8(r2.text), core::to_utf8(r.text));
+    for (const auto& [real, fake] : before) EXPECT_EQ(s.real_to_fake.at(real), fake) << core::to_utf8(real);
+    for (const auto& c : r2.changes) EXPECT_TRUE(c.reused) << core::to_utf8(c.real);
+  }
+}
+
 TEST(Anonymize, TokenModeShowsStoredTokensWithoutRecords) {
   DeScope scope;
   Session s;

@@ -482,14 +482,18 @@ bool Mapping::_collides_with_known_real(std::u32string_view candidate, std::stri
   if (category == "ORT_STREET") {
     // A fake street on the street of a real address, its own or another
     // ("Uhlandstraße 71" while "Uhlandstraße 54" is real), would send that
-    // street's name out.
+    // street's name out. So would a street of the text that is found after
+    // this one ("Lindenallee 14" first, "Bahnhofstraße 23" later in the
+    // letter): it is no real value yet when this surrogate is drawn, and
+    // the next call, which knows it, would take the surrogate back and
+    // give the value another one.
     if (const auto bare = street_without_number(candidate)) {
       const Text fold = core::casefold(bare->first);
       auto same_street = [&](std::u32string_view real) {
         const auto real_bare = street_without_number(real);
         return core::casefold(real_bare ? std::u32string_view(real_bare->first) : real) == fold;
       };
-      if (same_street(own_real)) return true;
+      if (same_street(own_real) || occurs_as_word(fold)) return true;
       for (const auto& [real, cat] : session_.real_categories)
         if (cat == "ORT_STREET" && same_street(real)) return true;
     }
