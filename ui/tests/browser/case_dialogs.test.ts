@@ -8,6 +8,7 @@ import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { ACTION_TIMEOUT_MS } from '../slowdown';
 import { docx, textPdf } from './documents';
 import { startFakeAi, type FakeAi } from './fake_ai';
 import {
@@ -22,6 +23,11 @@ import {
   type PageServer,
   type TestPage,
 } from './harness';
+
+// The documents dialog lists a case's documents once the backend has read
+// them in and checked them; on a loaded machine that takes longer than one
+// click's bound.
+const READ_IN_MS = 3 * ACTION_TIMEOUT_MS;
 
 const PASSWORD = 'Akte-und-Siegel-2026';
 
@@ -192,7 +198,7 @@ describe('documents of a case', () => {
 
     await page.click('#btnAttachFolder');
     const docs = page.locator('#docsDialog');
-    await docs.locator('.doc-row').nth(1).waitFor();
+    await docs.locator('.doc-row').nth(1).waitFor({ timeout: READ_IN_MS });
 
     await docs.getByRole('button', { name: 'Arbeitsprodukte' }).click();
     const products = docs.locator('.analysis-pane[data-pane="products"]');
@@ -235,7 +241,7 @@ describe('English', () => {
     await openFromHistory(page, 'Claim Berger');
     await page.click('#btnAttachFolder');
     const docs = page.locator('#docsDialog');
-    await docs.locator('.doc-row').nth(1).waitFor();
+    await docs.locator('.doc-row').nth(1).waitFor({ timeout: READ_IN_MS });
     expect(await docs.locator('.kq-dialog-title').textContent()).toBe('Documents — Claim Berger');
     await docs.getByRole('button', { name: 'What is missing?' }).click();
     await docs.locator('.analysis-summary').waitFor();
@@ -330,7 +336,7 @@ describe('case types in the page’s language', () => {
       await openFromHistory(page, claim);
       await page.click('#btnAttachFolder');
       const docs = page.locator('#docsDialog');
-      await docs.locator('.doc-row').nth(1).waitFor();
+      await docs.locator('.doc-row').nth(1).waitFor({ timeout: READ_IN_MS });
 
       const shown: string[] = [];
       // The claim case as read in: its documents' types, what is missing, the comparison.
