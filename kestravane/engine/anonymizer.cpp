@@ -3757,7 +3757,7 @@ session::AnonymizeResult anonymize(std::u32string_view text, Session* session, c
   // stand for and written back in the output (markup_entities.h).
   const markup::DecodedText decoded = markup::decode(core::nfc(text));
   Text input = decoded.text;
-  context.text_language = lexicon::detect(input);
+  context.text_language = lexicon::detect(input, lexicon::active_country());
   const std::string text_lang = context.text_language;
 
   Session local;

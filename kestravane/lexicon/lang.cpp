@@ -236,15 +236,30 @@ const std::array<std::uint8_t, 256>& detect_letter_codes() {
 }
 }  // namespace
 
-std::string detect(std::u32string_view text) {
-  if (is_blank(text)) return "de";
+namespace {
+
+// The words of each language's list a text holds, or other = true when its
+// letters are mostly of another script.
+struct LanguageHits {
+  bool other = false;
+  int de = 0, en = 0, es = 0, fr = 0, tr = 0;
+  // English words counted minus those of the strongest other language.
+  int english_lead() const { return en - std::max({de, es, fr, tr}); }
+};
+
+LanguageHits count_language_words(std::u32string_view text) {
+  LanguageHits hits;
   // One pass reads the words the lists may hold and notes whether a letter
   // of another script occurs. Without one the text cannot count as "other":
   // stripping e-mail addresses and IBANs only removes letters, so the count
   // below would find none. Most texts skip that search over the whole text.
   const auto& codes = detect_letter_codes();
   const DetectWords& words = detect_words();
-  int de_hits = 0, en_hits = 0, es_hits = 0, fr_hits = 0, tr_hits = 0;
+  int& de_hits = hits.de;
+  int& en_hits = hits.en;
+  int& es_hits = hits.es;
+  int& fr_hits = hits.fr;
+  int& tr_hits = hits.tr;
   bool any_other = false;
   std::u32string run;
   std::size_t i = 0;
@@ -301,14 +316,41 @@ std::string detect(std::u32string_view text) {
       latin_tokens += has_latin;
       other_tokens += has_other;
     }
-    if (other_tokens > latin_tokens || other_letters > latin_letters) return "other";
+    hits.other = other_tokens > latin_tokens || other_letters > latin_letters;
   }
+  return hits;
+}
+
+// Where the words of the lists differ by at most this many, a text says too
+// little of its language to decide it: a form, a table, a timetable or a
+// delivery note holds one "an" or "at" and otherwise nouns, names and numbers.
+constexpr int kUndecidedLead = 1;
+
+}  // namespace
+
+std::string detect(std::u32string_view text) {
+  if (is_blank(text)) return "de";
+  const LanguageHits hits = count_language_words(text);
+  if (hits.other) return "other";
   // English only where its words outnumber those of every other language
   // counted; "de" stands for every other Latin-script text.
-  return en_hits > de_hits && en_hits > std::max({es_hits, fr_hits, tr_hits}) ? "en" : "de";
+  return hits.english_lead() > 0 ? "en" : "de";
 }
 
 std::string detect(std::string_view utf8) { return detect(core::to_u32_lenient(utf8)); }
+
+std::string detect(std::u32string_view text, std::string_view country) {
+  if (is_blank(text)) return "de";
+  const LanguageHits hits = count_language_words(text);
+  if (hits.other) return "other";
+  const int lead = hits.english_lead();
+  if (lead >= -kUndecidedLead && lead <= kUndecidedLead) {
+    // Too few words decide: the language of the country the text comes from.
+    if (country == "GB" || country == "IE" || country == "US") return "en";
+    if (country == "DE" || country == "AT" || country == "CH") return "de";
+  }
+  return lead > 0 ? "en" : "de";
+}
 
 std::string active() {
   const core::CallContext* call = core::bound_call();

@@ -41,6 +41,11 @@ std::optional<std::string> dominant_script(std::u32string_view text);
 // "de", "en" or "other" (blank text: "de").
 std::string detect(std::u32string_view text);
 std::string detect(std::string_view utf8);
+// The same, for a text from a country (a normalised code, "" for none):
+// where the words of the lists differ by at most two, the text says too
+// little to decide, and a text from GB, IE or US is "en", one from DE, AT or
+// CH "de".
+std::string detect(std::u32string_view text, std::string_view country);
 
 // The text language of the call bound on the calling thread ("de" outside
 // a call, or when the call gives none).

@@ -82,6 +82,33 @@ TEST(Detect, WholeWordsAndOtherLanguagesOutweighQuotedEnglish) {
   for (auto [text, want] : cases) EXPECT_EQ(detect(u(text)), want) << text;
 }
 
+// A text whose list words differ by at most one says too little of its
+// language (a form, a timetable, a header block): the country it comes from
+// decides. A text whose words do decide keeps its language in any country,
+// and a country of another language leaves the plain rule.
+TEST(Detect, CountryDecidesWhereTooFewWordsDo) {
+  struct Case {
+    const char* text;
+    const char* country;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Lindau ab 09:10 | Bregenz an 09:35 | Rorschach 10:20", "DE", "de"},  // "an" counts as English
+      {"Lindau ab 09:10 | Bregenz an 09:35 | Rorschach 10:20", "", "en"},
+      {"An: Kundenservice\nAntrag auf Fahrpreisentschädigung\nName: Thomas Grubinger", "AT", "de"},
+      {"Full blood count – reference ranges (adult)\nHaemoglobin 130–180 g/L", "GB", "en"},
+      {"Full blood count – reference ranges (adult)\nHaemoglobin 130–180 g/L", "DE", "de"},
+      {"DELIVERY NOTE DN-7730418\nCustomer account: ACC-228174", "IE", "en"},
+      {"Specimen: venous blood, received 09:41 at the lab", "US", "en"},
+      {"The contract is signed and the payment is due", "DE", "en"},  // the words decide
+      {"Der Vertrag ist unterschrieben und die Zahlung ist fällig", "GB", "de"},
+      {"Bregenz an 09:35", "FR", "en"},  // no country rule for French: the plain rule
+      {"Привет мир, hello", "GB", "other"},
+      {"", "GB", "de"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detect(u(c.text), c.country), c.want) << c.text << " / " << c.country;
+}
+
 TEST(Detect, StructuralTokensAreRemovedFirst) {
   EXPECT_EQ(strip_structural_tokens(u("Mail an max@example.org bitte")), u("Mail an   bitte"));
   EXPECT_EQ(strip_structural_tokens(u("IBAN DE89 3704 0044 0532 0130 00.")), u("IBAN  ."));

@@ -1357,7 +1357,7 @@ void _prescan_names_language_set(std::u32string_view text, session::Session& ses
 
 void prescan_names(std::u32string_view text, session::Session& session) {
   core::CallContext context = thread_context();
-  context.text_language = lexicon::detect(text);
+  context.text_language = lexicon::detect(text, context.country.empty() ? lexicon::active_country() : context.country);
   core::CallScope call(std::move(context));
   Prescan(session, text).run();
 }
