@@ -125,6 +125,8 @@ const std::vector<FreshRound>& fresh_rounds() {
        "fresh17_answers_test.jsonl"},
       {18, "kestravane-fresh-corpus-split-18", "fresh18_dev.jsonl", "fresh18_test.jsonl", "fresh18_answers_dev.jsonl",
        "fresh18_answers_test.jsonl"},
+      {19, "kestravane-fresh-corpus-split-19", "fresh19_dev.jsonl", "fresh19_test.jsonl", "fresh19_answers_dev.jsonl",
+       "fresh19_answers_test.jsonl"},
   };
   return rounds;
 }
