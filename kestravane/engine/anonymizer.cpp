@@ -2054,23 +2054,37 @@ class Call {
     if (deferred_amounts_.empty()) return;
     std::vector<std::pair<Text, std::string>> replaced;
     replace_deferred_amounts(replaced);
-    echo_deferred_dates(replaced);
+    echo_deferred_values(replaced);
   }
 
   // A date or a time of day replaced at the end of the call stands wherever
   // the text repeats it, as the echo of the step table's values does: a
   // repeat without the words that made the first one a time ("à 11h ... Oui
-  // pas de souci 11h") would keep the real value in the output. Only dates
-  // and times: each has a digit, so its whole-word pattern names it
-  // however short it is ("11h", "8 mars").
-  void echo_deferred_dates(const std::vector<std::pair<Text, std::string>>& replaced) {
+  // pas de souci 11h") would keep the real value in the output. Dates and
+  // times have a digit, so their whole-word pattern names them however
+  // short they are ("11h", "8 mars"). So does a firm's name held to the end
+  // (a guest house, a club), in any letter case, as the echo of the step
+  // table's values finds it: a mail header's "pension zur linde" beside the
+  // signature's "Pension Zur Linde" would otherwise go out in clear.
+  void echo_deferred_values(const std::vector<std::pair<Text, std::string>>& replaced) {
     std::set<Text> seen;
+    std::optional<Text> folded_text;
     for (const auto& [value, category] : replaced) {
-      if (category != "DAT" && category != "UHR" && category != "GEBDAT") continue;
-      if (std::none_of(value.begin(), value.end(), [](char32_t c) { return core::is_digit(c); })) continue;
-      // Most values stand nowhere else: a plain search rules them out
-      // before their pattern runs over the text.
-      if (!seen.insert(value).second || work_.find(value) == Text::npos) continue;
+      const bool firm = category == "FIRMA";
+      if (!firm && category != "DAT" && category != "UHR" && category != "GEBDAT") continue;
+      if (!seen.insert(value).second) continue;
+      if (firm) {
+        if (core::strip(value).size() < lexicon::MIN_LEN) continue;
+        // Most firms stand nowhere else in another letter case: a search
+        // of the folded text rules them out before their pattern runs.
+        if (!folded_text) folded_text = core::casefold(work_);
+        if (folded_text->find(core::casefold(value)) == Text::npos) continue;
+      } else {
+        if (std::none_of(value.begin(), value.end(), [](char32_t c) { return core::is_digit(c); })) continue;
+        // Most values stand nowhere else: a plain search rules them out
+        // before their pattern runs over the text.
+        if (work_.find(value) == Text::npos) continue;
+      }
       auto re = try_re(session::_hyphen_guarded_pattern(value), lexicon::flags(value));
       if (!re) continue;
       sub_value(*re, work_, [&](const core::Match& m) -> Text {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kestravane/core/unicode.h"
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
@@ -134,6 +135,21 @@ TEST(DeferredDateEcho, RepeatedTimeIsReplacedEverywhere) {
   auto r = run_event_text("FR", text);
   EXPECT_EQ(r.text.find(U"11h"), Text::npos) << core::to_utf8(r.text);
   EXPECT_EQ(deanonymize(r.text, &r.session), text);
+}
+
+// A house's name held to the end of the call (see the lodging finder) and
+// written again in another letter case (a mail header in small letters, a
+// heading in capitals) leaves no copy in clear: the tripwire, which reads
+// without letter case, would block the whole send.
+TEST(DeferredValueEcho, HeldFirmInAnotherLetterCaseIsReplacedEverywhere) {
+  const Text body = U"Gast: Tobias Fiedler\nDZ mit Frühstück, 2 Nächte\n\nPension Zur Linde, Dorfstr. 3, 96332 Pressig";
+  for (const Text& other : {Text(U"pension zur linde"), Text(U"PENSION ZUR LINDE"), Text(U"Pension zur Linde")}) {
+    const Text text = other + U" <info@example.org>\n" + body + U"\nMit Grüßen, " + other;
+    SCOPED_TRACE(core::to_utf8(text));
+    auto r = run_event_text("DE", text);
+    EXPECT_EQ(core::casefold(r.text).find(U"pension zur linde"), Text::npos) << core::to_utf8(r.text);
+    EXPECT_EQ(deanonymize(r.text, &r.session), text);
+  }
 }
 
 }  // namespace event_notice_tests
