@@ -770,7 +770,7 @@ TEST(Anonymize, IrregularNamePartsRepeatedAloneAreReplacedInTheFirstCall) {
       {U"O'Connor M. O'Connor", U"O'Connor", "token"},
       {U"O'Connor M. O'Connor", U"O'Connor", "noise"},
       {U"Liam O\u2019Connor\nO\u2019Connor", U"O\u2019Connor", "fake"},
-      {U"Liam McAllister McAllister", U"McAllister", "fake"},
+      {U"Liam McAllister\nMcAllister", U"McAllister", "fake"},
       {U"Liam MacDonald\nMacDonald", U"MacDonald", "fake"},
       {U"Liam MacDonald\nMacDonald", U"MacDonald", "token"},
   };
