@@ -520,6 +520,25 @@ bool word_opens_a_label(std::u32string_view text, std::u32string_view word) {
   return any;
 }
 
+// Whether the word stands before a label's colon wherever the text writes
+// it, and opens a line at least once ("Veli: Selin Arıkan" on its own line
+// and again beside a signature, "Kurum Müdürü: ...   Veli: ..."): a form's
+// label, also where a row of labels puts it after another party's name.
+bool word_always_labels(std::u32string_view text, std::u32string_view word) {
+  static const auto tail = core::Regex::compile(std::u32string_view(UR"~([ \t]*:)~"));
+  bool opens_line = false;
+  for (std::size_t at = text.find(word); at != std::u32string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at > 0 && core::is_word_char(text[at - 1])) || (end < text.size() && core::is_word_char(text[end])))
+      continue;
+    if (!tail->match(text, end)) return false;
+    std::size_t line = at;
+    while (line > 0 && (text[line - 1] == U' ' || text[line - 1] == U'\t')) --line;
+    opens_line = opens_line || line == 0 || text[line - 1] == U'\n';
+  }
+  return opens_line;
+}
+
 const core::Regex& caps_shape_after_re(bool line_break) {
   auto make = [](bool lb) {
     return core::Regex::compile(Text(lb ? U"(?:[ \\t]+|\\r?\\n)([" : U"[ \\t]+([") + Text(kShapeUpper) +
@@ -2570,7 +2589,8 @@ class Call {
       // "-er" ("Grenzgängerin" of "Grenzgänger"), a role before a titled name.
       if (!cand.caps && !s_.is_confirmed_name_part(w) && german_noun_form(w)) continue;
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w) ||
-                 _tr_role_word_no_tr_name(w) || person_spans::tr_izafet_head(w)))
+                 _tr_role_word_no_tr_name(w) || person_spans::tr_izafet_head(w) ||
+                 word_always_labels(input_, w)))
         continue;
       // A role word that is also a given name, written after "Sayın" before
       // the name ("Sayın Veli Oya Şimşek", the pupil's guardian), is the role.
