@@ -449,6 +449,20 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_HASTA_NO",
                  U"(?<!\\w)(?i:(?:hasta\\s+(?:kay[ıi]t\\s+)?|protokol\\s+)(?:numarası|numarasi|numara|no))" + label_gap +
                      U"(\\d{4}-\\d{4,8}|\\d{6,10})" + digit_tail});
+  // A pupil's or a student's school number, which schools keep short (a
+  // pupil's number in a school of a few hundred holds three or four digits):
+  // after its label ("Okul No: 318", "Öğrenci No (atanan): 2250108043"),
+  // before "numaralı öğrencisi" ("6-A sınıfı 734 numaralı öğrencisi"), and
+  // after the class in brackets beside the pupil's name ("(4-C, No: 652)").
+  const Text school_tail = U"(?![\\w\\-/])(?![.,]\\d)";
+  out.push_back({"TR_OKUL_NO",
+                 U"(?<!\\w)(?i:öğrenci|ogrenci|okul)[ \\t]+(?i:numarası|numarasi|no)\\.?"
+                 U"(?:[ \\t]*\\([^()\\n]{1,20}\\))?[ \\t]*[:.]?[ \\t]*(\\d{1,12})" + school_tail});
+  out.push_back({"TR_OKUL_NO_POST",
+                 U"(?<![\\w.,/\\-])(\\d{1,6})(?=[ \\t]+(?i:numaralı|numarali|nolu)[ \\t]+(?i:öğrenci|ogrenci))"});
+  out.push_back({"TR_OKUL_NO_CLASS",
+                 U"\\([ \\t]*\\d{1,2}[ \\t]*[\\-/]?[ \\t]*[A-ZÇĞİÖŞÜ][ \\t]*,[ \\t]*(?i:okul[ \\t]+)?(?i:no)\\.?[ \\t]*[:.]?[ \\t]*"
+                 U"(\\d{1,6})(?=[ \\t]*[),;])"});
   // The number of an official letter after "Sayı:" at its head (the unit's
   // code, the file plan's code and the letter's number in hyphens, with
   // dots and a year's file in brackets: "E-12345678-120[2023/45]-998877"),

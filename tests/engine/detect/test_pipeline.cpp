@@ -133,7 +133,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // or trade named by its kind and its own name (28.7); a Dutch post code and place
   // after a house number (360.2).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 359u);
+  ASSERT_EQ(rows.size(), 362u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -152,8 +152,8 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 359u);
-  EXPECT_EQ(names.size(), 359u);
+  EXPECT_EQ(orders.size(), 362u);
+  EXPECT_EQ(names.size(), 362u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 159u);
   EXPECT_EQ(positions, 245);
