@@ -520,6 +520,16 @@ bool word_opens_a_label(std::u32string_view text, std::u32string_view word) {
   return any;
 }
 
+// Whether a Turkish word is a stop word with a case ending glued on
+// ("Rehberlikten", from guidance; "Müdürlükte"): a noun of the language,
+// no name's other half.
+bool tr_stopword_with_ending(std::u32string_view word) {
+  return !lexicon::split_noapo(word, [](std::u32string_view stem) {
+            return stem.size() >= 4 && lexicon::is_tr_stopword(stem) && !lexicon::is_tr_first_name(stem) &&
+                   !lexicon::is_tr_surname(stem);
+          }).empty();
+}
+
 // Whether the word stands before a label's colon wherever the text writes
 // it, and opens a line at least once ("Veli: Selin Arıkan" on its own line
 // and again beside a signature, "Kurum Müdürü: ...   Veli: ..."): a form's
@@ -2590,7 +2600,7 @@ class Call {
       if (!cand.caps && !s_.is_confirmed_name_part(w) && german_noun_form(w)) continue;
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w) ||
                  _tr_role_word_no_tr_name(w) || person_spans::tr_izafet_head(w) ||
-                 word_always_labels(input_, w)))
+                 word_always_labels(input_, w) || tr_stopword_with_ending(w)))
         continue;
       // A role word that is also a given name, written after "Sayın" before
       // the name ("Sayın Veli Oya Şimşek", the pupil's guardian), is the role.

@@ -463,6 +463,12 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_OKUL_NO_CLASS",
                  U"\\([ \\t]*\\d{1,2}[ \\t]*[\\-/]?[ \\t]*[A-ZÇĞİÖŞÜ][ \\t]*,[ \\t]*(?i:okul[ \\t]+)?(?i:no)\\.?[ \\t]*[:.]?[ \\t]*"
                  U"(\\d{1,6})(?=[ \\t]*[),;])"});
+  // A student loan's or a loan's promissory note by its label ("Borç Senet
+  // No: 2025-KYK-00618453", "Kredi No: 48812093"): a code with four digits
+  // or more.
+  out.push_back({"TR_KREDI_NO",
+                 U"(?<!\\w)(?:(?i:borç|borc)[ \\t]+)?(?i:senet|senedi|kredi|kredisi)[ \\t]+(?i:numarası|numarasi|no)\\.?"
+                 U"[ \\t]*[:.]?[ \\t]*((?=[A-Z0-9\\-/]*\\d{4})[A-Z0-9][A-Z0-9\\-/]{3,30}[A-Z0-9])(?![\\w\\-/])(?![.,]\\d)"});
   // The number of an official letter after "Sayı:" at its head (the unit's
   // code, the file plan's code and the letter's number in hyphens, with
   // dots and a year's file in brackets: "E-12345678-120[2023/45]-998877"),

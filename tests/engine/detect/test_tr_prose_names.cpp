@@ -175,6 +175,8 @@ TEST(TurkishProseNames, SchoolPaperWordsAreNoNames) {
        {U"Veli"}},
       {U"Düzenleyen: Piyanist Aylin Koç\nBrüt ücret: 8.000,00 TL   Net: 8.000,00 TL", {U"Aylin Koç"}, {U"Piyanist", U"Brüt"}},
       {U"Merhabalar, Fenerbahçe maçı nedeniyle servis 16:00'da kalkacak.", {}, {}},
+      // a noun of the language with a case ending beside a name
+      {U"Toplantıya Rehberlikten Onur Bey de katıldı.", {U"Onur Bey"}, {U"Rehberlik"}},
   };
   for (const auto& r : rows) check_prose(r);
 }

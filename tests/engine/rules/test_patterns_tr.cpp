@@ -53,6 +53,8 @@ TEST(TurkishPatterns, IdentifiersAndFileNumbers) {
       {"TR_OKUL_NO_POST", U"5070 sayılı kanun, 12 numaralı oda, 3.500 numaralı öğrenci", {}, 1},
       {"TR_OKUL_NO_CLASS", U"Kuzey (4-C, No: 652) ve Ece (11 F, okul no 87)", {U"652", U"87"}, 1},
       {"TR_OKUL_NO_CLASS", U"(4-C, 652) ve (No: 652)", {}, 1},
+      {"TR_KREDI_NO", U"Borç Senet No       : 2025-KYK-00618453; kredi numarası 48812093", {U"2025-KYK-00618453", U"48812093"}, 1},
+      {"TR_KREDI_NO", U"Kredi No: 12, senet no 3.000 TL", {}, 1},
       {"TR_MERSIS", U"MERSİS No: 0123456789012345", {U"0123456789012345"}, 1},
       {"TR_PASS", U"Pasaport No: U12345678", {U"U12345678"}, 1},
       {"TR_FSNR", U"Sürücü Belgesi No: AB1234", {U"AB1234"}, 1},
