@@ -531,12 +531,14 @@ bool tr_stopword_with_ending(std::u32string_view word) {
 }
 
 // Whether the word stands before a label's colon wherever the text writes
-// it, and opens a line at least once ("Veli: Selin Arıkan" on its own line
-// and again beside a signature, "Kurum Müdürü: ...   Veli: ..."): a form's
-// label, also where a row of labels puts it after another party's name.
+// it, and opens a line or a column each time ("Veli: Selin Arıkan" on its
+// own line, "Çocuk: Ada Koç     Veli: Nur Koç", "Kurum Müdürü: ...
+// Veli: ..." beside a signature): a form's label, also where a row of
+// labels puts it after another party's name. A name's other half follows
+// the name after one blank, not after a column's gap.
 bool word_always_labels(std::u32string_view text, std::u32string_view word) {
   static const auto tail = core::Regex::compile(std::u32string_view(UR"~([ \t]*:)~"));
-  bool opens_line = false;
+  bool any = false;
   for (std::size_t at = text.find(word); at != std::u32string_view::npos; at = text.find(word, at + 1)) {
     const std::size_t end = at + word.size();
     if ((at > 0 && core::is_word_char(text[at - 1])) || (end < text.size() && core::is_word_char(text[end])))
@@ -544,9 +546,11 @@ bool word_always_labels(std::u32string_view text, std::u32string_view word) {
     if (!tail->match(text, end)) return false;
     std::size_t line = at;
     while (line > 0 && (text[line - 1] == U' ' || text[line - 1] == U'\t')) --line;
-    opens_line = opens_line || line == 0 || text[line - 1] == U'\n';
+    const bool column = at - line >= 2 || (at > line && text[at - 1] == U'\t');
+    if (line > 0 && text[line - 1] != U'\n' && !column) return false;
+    any = true;
   }
-  return opens_line;
+  return any;
 }
 
 const core::Regex& caps_shape_after_re(bool line_break) {

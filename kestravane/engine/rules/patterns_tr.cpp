@@ -469,6 +469,12 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_KREDI_NO",
                  U"(?<!\\w)(?:(?i:borç|borc)[ \\t]+)?(?i:senet|senedi|kredi|kredisi)[ \\t]+(?i:numarası|numarasi|no)\\.?"
                  U"[ \\t]*[:.]?[ \\t]*((?=[A-Z0-9\\-/]*\\d{4})[A-Z0-9][A-Z0-9\\-/]{3,30}[A-Z0-9])(?![\\w\\-/])(?![.,]\\d)"});
+  // An invoice's or a receipt's number by its label, also a short running
+  // number ("Fatura No: 0047", "Serbest Meslek Makbuzu No: 112"): a
+  // self-employed teacher or a small school numbers its own receipts.
+  out.push_back({"TR_FATURA_NO",
+                 U"(?<!\\w)(?i:fatura|faturası|faturasi|makbuzu|makbuz)[ \\t]+(?i:numarası|numarasi|no)\\.?[ \\t]*[:.]?[ \\t]*"
+                 U"((?=[A-Z\\-/]{0,6}\\d{2})[A-Z0-9](?:[A-Z0-9\\-/]{0,24}[0-9])?)(?![\\w\\-/])(?![.,]\\d)"});
   // The number of an official letter after "Sayı:" at its head (the unit's
   // code, the file plan's code and the letter's number in hyphens, with
   // dots and a year's file in brackets: "E-12345678-120[2023/45]-998877"),

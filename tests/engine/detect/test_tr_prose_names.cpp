@@ -173,6 +173,7 @@ TEST(TurkishProseNames, SchoolPaperWordsAreNoNames) {
       {U"Veli: Duygu Kalkan\nÖğrenci: Berk Kalkan\n\nKurum Müdürü: Süleyman Okur            Veli: Duygu Kalkan",
        {U"Duygu Kalkan", U"Berk Kalkan", U"Süleyman Okur"},
        {U"Veli"}},
+      {U"Çocuk: Berk Kalkan     Veli: Duygu Kalkan, 0546 111 22 33", {U"Berk Kalkan", U"Duygu Kalkan"}, {U"Veli"}},
       {U"Düzenleyen: Piyanist Aylin Koç\nBrüt ücret: 8.000,00 TL   Net: 8.000,00 TL", {U"Aylin Koç"}, {U"Piyanist", U"Brüt"}},
       {U"Merhabalar, Fenerbahçe maçı nedeniyle servis 16:00'da kalkacak.", {}, {}},
       // a noun of the language with a case ending beside a name

@@ -55,6 +55,8 @@ TEST(TurkishPatterns, IdentifiersAndFileNumbers) {
       {"TR_OKUL_NO_CLASS", U"(4-C, 652) ve (No: 652)", {}, 1},
       {"TR_KREDI_NO", U"Borç Senet No       : 2025-KYK-00618453; kredi numarası 48812093", {U"2025-KYK-00618453", U"48812093"}, 1},
       {"TR_KREDI_NO", U"Kredi No: 12, senet no 3.000 TL", {}, 1},
+      {"TR_FATURA_NO", U"Serbest Meslek Makbuzu No: 0047; Fatura No: FTR-2025-18 ve fatura numarası 31", {U"0047", U"FTR-2025-18", U"31"}, 1},
+      {"TR_FATURA_NO", U"Fatura No: 5, makbuz no: 12.03.2025, fatura no 1.250,00 TL", {}, 1},
       {"TR_MERSIS", U"MERSİS No: 0123456789012345", {U"0123456789012345"}, 1},
       {"TR_PASS", U"Pasaport No: U12345678", {U"U12345678"}, 1},
       {"TR_FSNR", U"Sürücü Belgesi No: AB1234", {U"AB1234"}, 1},
