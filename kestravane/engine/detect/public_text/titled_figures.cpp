@@ -219,7 +219,7 @@ std::vector<HistoricalFigure> titled_public_figures(std::u32string_view text) {
       const bool two = !before.empty() && core::is_upper_char(before.front()) && given_name(before);
       if (!two && !given_name(m.group("name"))) continue;
       // A street named after him ("Gazi Osman Paşa Bulv. No: 112/8",
-      // "İsmet Paşa Cad.") is part of an address.
+      // "İsmet Paşa Cad.") belongs to an address.
       if (street_word_follows(text, m.end())) continue;
       HistoricalFigure f;
       f.start = two ? static_cast<std::size_t>(before.data() - text.data()) : m.start();
