@@ -520,6 +520,39 @@ bool word_opens_a_label(std::u32string_view text, std::u32string_view word) {
   return any;
 }
 
+// Whether a Turkish word is a stop word with a case ending glued on
+// ("Rehberlikten", from guidance; "Müdürlükte"): a noun of the language,
+// no name's other half.
+bool tr_stopword_with_ending(std::u32string_view word) {
+  return !lexicon::split_noapo(word, [](std::u32string_view stem) {
+            return stem.size() >= 4 && lexicon::is_tr_stopword(stem) && !lexicon::is_tr_first_name(stem) &&
+                   !lexicon::is_tr_surname(stem);
+          }).empty();
+}
+
+// Whether the word stands before a label's colon wherever the text writes
+// it, and opens a line or a column each time ("Veli: Selin Arıkan" on its
+// own line, "Çocuk: Ada Koç     Veli: Nur Koç", "Kurum Müdürü: ...
+// Veli: ..." beside a signature): a form's label, also where a row of
+// labels puts it after another party's name. A name's other half follows
+// the name after one blank, not after a column's gap.
+bool word_always_labels(std::u32string_view text, std::u32string_view word) {
+  static const auto tail = core::Regex::compile(std::u32string_view(UR"~([ \t]*:)~"));
+  bool any = false;
+  for (std::size_t at = text.find(word); at != std::u32string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at > 0 && core::is_word_char(text[at - 1])) || (end < text.size() && core::is_word_char(text[end])))
+      continue;
+    if (!tail->match(text, end)) return false;
+    std::size_t line = at;
+    while (line > 0 && (text[line - 1] == U' ' || text[line - 1] == U'\t')) --line;
+    const bool column = at - line >= 2 || (at > line && text[at - 1] == U'\t');
+    if (line > 0 && text[line - 1] != U'\n' && !column) return false;
+    any = true;
+  }
+  return any;
+}
+
 const core::Regex& caps_shape_after_re(bool line_break) {
   auto make = [](bool lb) {
     return core::Regex::compile(Text(lb ? U"(?:[ \\t]+|\\r?\\n)([" : U"[ \\t]+([") + Text(kShapeUpper) +
@@ -2584,7 +2617,8 @@ class Call {
       // "-er" ("Grenzgängerin" of "Grenzgänger"), a role before a titled name.
       if (!cand.caps && !s_.is_confirmed_name_part(w) && german_noun_form(w)) continue;
       if (tr && (lexicon::is_tr_stopword(w) || lexicon::is_tr_role_title(w) || persons::is_tr_honorific_token(w) ||
-                 _tr_role_word_no_tr_name(w) || person_spans::tr_izafet_head(w)))
+                 _tr_role_word_no_tr_name(w) || person_spans::tr_izafet_head(w) ||
+                 word_always_labels(input_, w) || tr_stopword_with_ending(w)))
         continue;
       // A role word that is also a given name, written after "Sayın" before
       // the name ("Sayın Veli Oya Şimşek", the pupil's guardian), is the role.

@@ -54,8 +54,8 @@ TEST_F(NameLexicons, LongListsAreNearTheirSizes) {
   EXPECT_GE(FIRST_NAMES().size(), 6800u);
   EXPECT_LE(FIRST_NAMES().size(), 7400u);
   EXPECT_GT(SURNAMES_TR().size(), 413u);
-  EXPECT_EQ(FIRST_NAMES_TR().size(), 883u);
-  EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 176u);
+  EXPECT_EQ(FIRST_NAMES_TR().size(), 882u);
+  EXPECT_EQ(FIRST_NAMES_TR_AMBIGUOUS().size(), 177u);
   EXPECT_EQ(TR_ALL_FIRST_NAMES().size(), 1058u);  // the two lists share no key
   EXPECT_EQ(FEMALE_FIRST_NAMES_TR().size(), 516u);
   EXPECT_GE(ROLE_TITLE_WORDS_TR().size(), 125u);

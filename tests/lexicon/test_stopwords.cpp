@@ -78,8 +78,8 @@ TEST(Stopwords, TurkishLookupFolds) {
   EXPECT_FALSE(is_tr_stopword(U"Ahmet"));
   for (const auto& w : STOPWORDS_TR()) EXPECT_TRUE(STOPWORDS_TR_FOLDED().count(fold_key(w)));
   EXPECT_TRUE(std::is_sorted(STOPWORDS_TR().begin(), STOPWORDS_TR().end()));
-  EXPECT_EQ(STOPWORDS_TR().size(), 1534u);
-  EXPECT_EQ(STOPWORDS_TR_FOLDED().size(), 1038u);  // Turkish, ASCII and dotted-i spellings collapse
+  EXPECT_EQ(STOPWORDS_TR().size(), 1553u);
+  EXPECT_EQ(STOPWORDS_TR_FOLDED().size(), 1053u);  // Turkish, ASCII and dotted-i spellings collapse
   for (std::u32string_view w : {U"ve", U"çünkü", U"merhaba", U"saygılarımla", U"kadıköy", U"üsküdar", U"almanya",
                                 U"valiliği", U"danıştay", U"vekaletname", U"caddesi", U"pazartesi", U"bakanligi",
                                 U"Asliye", U"YEVMİYE"})

@@ -12,6 +12,7 @@
 #include "kestravane/engine/detect/handlers_tr_names.h"
 #include "kestravane/engine/detect/talk_names/tr_diminutive.h"
 #include "kestravane/engine/detect/talk_names/tr_name_lists.h"
+#include "kestravane/engine/detect/talk_names/tr_written_names.h"
 #include "kestravane/engine/rules/patterns.h"
 #include "kestravane/lexicon/lexicon_context.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -322,8 +323,13 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
     // "simge" or "sefer" are ordinary words, and there is no Turkish word
     // list to tell), and never a name that needs evidence ("canla başla").
     // A kinship word of the writer's right before it names the relative
-    // there in any text ("kardeşim mustafanın hesabı").
-    if (is_all_lower_word(word) && !known.count(lexicon::fold_key(pick->stem)) &&
+    // there in any text ("kardeşim mustafanın hesabı"). A listed given name
+    // the text also writes with its capital ("Ecrin Annesi:" beside
+    // "ecrinin annesi") is a name in either spelling.
+    const bool written_as_name = lexicon::is_tr_first_name(pick->stem) &&
+                                 !lexicon::is_tr_ambiguous_first_name(pick->stem) &&
+                                 talk_names::tr_name_written_capitalised(text, pick->stem);
+    if (is_all_lower_word(word) && !known.count(lexicon::fold_key(pick->stem)) && !written_as_name &&
         (!(ctx.lower_case_text || after_kin_word(text, m.start(1))) ||
          lexicon::is_tr_ambiguous_first_name(pick->stem)))
       return m.str();

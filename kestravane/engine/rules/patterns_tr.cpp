@@ -449,6 +449,32 @@ std::vector<PatternSource> tr_pattern_sources() {
   out.push_back({"TR_HASTA_NO",
                  U"(?<!\\w)(?i:(?:hasta\\s+(?:kay[ıi]t\\s+)?|protokol\\s+)(?:numarası|numarasi|numara|no))" + label_gap +
                      U"(\\d{4}-\\d{4,8}|\\d{6,10})" + digit_tail});
+  // A pupil's or a student's school number, which schools keep short (a
+  // pupil's number in a school of a few hundred holds three or four digits):
+  // after its label ("Okul No: 318", "Öğrenci No (atanan): 2250108043"),
+  // before "numaralı öğrencisi" ("6-A sınıfı 734 numaralı öğrencisi"), and
+  // after the class in brackets beside the pupil's name ("(4-C, No: 652)").
+  const Text school_tail = U"(?![\\w\\-/])(?![.,]\\d)";
+  out.push_back({"TR_OKUL_NO",
+                 U"(?<!\\w)(?i:öğrenci|ogrenci|okul)[ \\t]+(?i:numarası|numarasi|no)\\.?"
+                 U"(?:[ \\t]*\\([^()\\n]{1,20}\\))?[ \\t]*[:.]?[ \\t]*(\\d{1,12})" + school_tail});
+  out.push_back({"TR_OKUL_NO_POST",
+                 U"(?<![\\w.,/\\-])(\\d{1,6})(?=[ \\t]+(?i:numaralı|numarali|nolu)[ \\t]+(?i:öğrenci|ogrenci))"});
+  out.push_back({"TR_OKUL_NO_CLASS",
+                 U"\\([ \\t]*\\d{1,2}[ \\t]*[\\-/]?[ \\t]*[A-ZÇĞİÖŞÜ][ \\t]*,[ \\t]*(?i:okul[ \\t]+)?(?i:no)\\.?[ \\t]*[:.]?[ \\t]*"
+                 U"(\\d{1,6})(?=[ \\t]*[),;])"});
+  // A student loan's or a loan's promissory note by its label ("Borç Senet
+  // No: 2025-KYK-00618453", "Kredi No: 48812093"): a code with four digits
+  // or more.
+  out.push_back({"TR_KREDI_NO",
+                 U"(?<!\\w)(?:(?i:borç|borc)[ \\t]+)?(?i:senet|senedi|kredi|kredisi)[ \\t]+(?i:numarası|numarasi|no)\\.?"
+                 U"[ \\t]*[:.]?[ \\t]*((?=[A-Z0-9\\-/]*\\d{4})[A-Z0-9][A-Z0-9\\-/]{3,30}[A-Z0-9])(?![\\w\\-/])(?![.,]\\d)"});
+  // An invoice's or a receipt's number by its label, also a short running
+  // number ("Fatura No: 0047", "Serbest Meslek Makbuzu No: 112"): a
+  // self-employed teacher or a small school numbers its own receipts.
+  out.push_back({"TR_FATURA_NO",
+                 U"(?<!\\w)(?i:fatura|faturası|faturasi|makbuzu|makbuz)[ \\t]+(?i:numarası|numarasi|no)\\.?[ \\t]*[:.]?[ \\t]*"
+                 U"((?=[A-Z\\-/]{0,6}\\d{2})[A-Z0-9](?:[A-Z0-9\\-/]{0,24}[0-9])?)(?![\\w\\-/])(?![.,]\\d)"});
   // The number of an official letter after "Sayı:" at its head (the unit's
   // code, the file plan's code and the letter's number in hyphens, with
   // dots and a year's file in brackets: "E-12345678-120[2023/45]-998877"),

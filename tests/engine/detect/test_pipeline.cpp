@@ -133,7 +133,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // or trade named by its kind and its own name (28.7); a Dutch post code and place
   // after a house number (360.2).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 359u);
+  ASSERT_EQ(rows.size(), 364u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -152,13 +152,13 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 359u);
-  EXPECT_EQ(names.size(), 359u);
+  EXPECT_EQ(orders.size(), 364u);
+  EXPECT_EQ(names.size(), 364u);
   EXPECT_EQ(categories.size(), 111u);
   EXPECT_EQ(handlers.size(), 159u);
-  EXPECT_EQ(positions, 245);
+  EXPECT_EQ(positions, 250);
   EXPECT_EQ(low_conf, 19);
-  EXPECT_EQ(decimals, 162);
+  EXPECT_EQ(decimals, 167);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
@@ -166,7 +166,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // so are a passport's and a driving licence's number after their German
   // labels (49, 50), as the other languages' labels are.
   const std::map<std::string, int> expected = {
-      {"tr", 46}, {"standard", 108}, {"ids_ctx", 62}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 51}, {"standard", 108}, {"ids_ctx", 62}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 6},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);

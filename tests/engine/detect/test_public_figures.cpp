@@ -94,6 +94,9 @@ TEST(PublicFigures, NamedByARankOrARegnalNumber) {
       {U"Signed: Margaret V. Ashdown, Circuit Judge", U""},
       {U"Present were Mrs. Clara VI and her clerk.", U""},
       {U"Our office is at Queen Victoria Street 12, London.", U""},
+      {U"Adres: Yenişehir Mah. Fevzi Paşa Bulv. No: 14/3, Mezitli/Mersin", U""},
+      {U"Teslimat: Karabekir Paşa Cad. No: 8 ve İsmet Paşa Sk. 4", U""},
+      {U"İsmet Paşa 1923'te Lozan'da imzaladı.", U"İsmet Paşa"},
       {U"When Maria I went to the bank, the clerk was away.", U""},
       // No given name and no regnal number after the rank word.
       {U"Der Kaiser Bahnhof liegt im Norden.", U""},

@@ -13,6 +13,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/guard/tripwire.h"
 #include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine {
@@ -153,6 +154,55 @@ TEST(TurkishProseNames, PayeesRelativesAndDepartments) {
       {U"Toplantı Notu: Proje tarihi kesinleşti, kardeşim araba aldı.", {}, {}},
   };
   for (const auto& r : rows) check_prose(r);
+}
+
+// School paper words that other languages list as given names or that a
+// name's neighbour may take for a surname: "ara" (between: the midterm
+// exam, the break, a snack), "kim" (who, also a course code's letters),
+// "Veli" (the parent, a form's label), "Adı" and "Ana Adı" (a form's name
+// labels), "Sınıf" (class), "Brüt" (gross), a teacher's profession before
+// the name, a greeting and a football club.
+TEST(TurkishProseNames, SchoolPaperWordsAreNoNames) {
+  const ProseRow rows[] = {
+      {U"Ara sınav notları ilan edildi; ara sınavın ağırlığı %40, Ara Öğün saat 10:00'da.", {}, {}},
+      {U"Ders Bilgi Paketi – KIM 2104 Organik Kimya\nDeğerlendirme: Ara sınav %40, final %60", {}, {}},
+      {U"Ödevi kim yaptı? Kim bilir.", {}, {}},
+      {U"Adı Soyadı : Melike Durmaz\nBaba Adı / Ana Adı : Yusuf / Hatice\nSınıfı : 3",
+       {U"Melike Durmaz", U"Yusuf", U"Hatice"},
+       {U"Adı", U"Ana", U"Sınıf"}},
+      {U"Veli: Duygu Kalkan\nÖğrenci: Berk Kalkan\n\nKurum Müdürü: Süleyman Okur            Veli: Duygu Kalkan",
+       {U"Duygu Kalkan", U"Berk Kalkan", U"Süleyman Okur"},
+       {U"Veli"}},
+      {U"Çocuk: Berk Kalkan     Veli: Duygu Kalkan, 0546 111 22 33", {U"Berk Kalkan", U"Duygu Kalkan"}, {U"Veli"}},
+      {U"Düzenleyen: Piyanist Aylin Koç\nBrüt ücret: 8.000,00 TL   Net: 8.000,00 TL", {U"Aylin Koç"}, {U"Piyanist", U"Brüt"}},
+      {U"Merhabalar, Fenerbahçe maçı nedeniyle servis 16:00'da kalkacak.", {}, {}},
+      // a noun of the language with a case ending beside a name
+      {U"Toplantıya Rehberlikten Onur Bey de katıldı.", {U"Onur Bey"}, {U"Rehberlik"}},
+  };
+  for (const auto& r : rows) check_prose(r);
+}
+
+// Chat typing writes a given name in small letters with its ending glued on
+// ("berkin annesi"); where the text also writes that name with its capital,
+// both spellings are the name, and none reaches the model in clear. A name
+// that is also an everyday word needs more than that ("defneyle").
+TEST(TurkishProseNames, SmallGluedFormsBesideTheCapitalisedName) {
+  countries::UseCountry country("TR");
+  AnonymizeOptions o;
+  o.pattern_groups = countries::effective_groups(std::vector<std::string>{"standard"}, "TR");
+  const std::u32string chat =
+      U"Gamze Yurt: yarın sınav var mı\nSevda Kara: yok, berkin annesi yazmış zaten\n"
+      U"Seda Berk Annesi: evet var, 3. ünite";
+  session::Session s;
+  const auto result = anonymize(chat, &s, o);
+  EXPECT_TRUE(find_leaks(result.text, &s).empty()) << core::to_utf8(result.text);
+  EXPECT_EQ(result.text.find(U"berk"), std::u32string::npos) << core::to_utf8(result.text);
+  EXPECT_EQ(deanonymize(result.text, &s), chat);
+  // Without the capitalised form in a text that writes capitals, a small
+  // word with an ending stays as written.
+  const std::u32string alone = U"Gamze Yurt: berkin annesi yazmış zaten";
+  session::Session s2;
+  EXPECT_NE(anonymize(alone, &s2, o).text.find(U"berkin"), std::u32string::npos);
 }
 
 }  // namespace tr_prose_names

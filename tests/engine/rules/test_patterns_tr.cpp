@@ -44,6 +44,19 @@ TEST(TurkishPatterns, IdentifiersAndFileNumbers) {
       {"TR_YEVMIYE_POST", U"08123 yevmiye numaralı", {U"08123"}, 1},
       {"TR_HESAP_NO", U"Hesap No: 12345678, hesap numarası 123", {U"12345678"}, 1},
       {"TR_HASTA_NO", U"Hasta No: 20240418 ve Hasta Kayıt No 2024-1234", {U"20240418", U"2024-1234"}, 1},
+      // a pupil's short school number: after its label, before "numaralı
+      // öğrencisi", after the class in brackets; never a date, an amount or
+      // the class itself
+      {"TR_OKUL_NO", U"(okul no: 318) ve Öğrenci No (atanan): 2250108043, ÖĞRENCİ NO : 07", {U"318", U"2250108043", U"07"}, 1},
+      {"TR_OKUL_NO", U"Okul No: 12.03.2025 ve öğrenci no 4,5 puan", {}, 1},
+      {"TR_OKUL_NO_POST", U"6-A sınıfı 734 numaralı öğrencisi, 1560 nolu öğrencim", {U"734", U"1560"}, 1},
+      {"TR_OKUL_NO_POST", U"5070 sayılı kanun, 12 numaralı oda, 3.500 numaralı öğrenci", {}, 1},
+      {"TR_OKUL_NO_CLASS", U"Kuzey (4-C, No: 652) ve Ece (11 F, okul no 87)", {U"652", U"87"}, 1},
+      {"TR_OKUL_NO_CLASS", U"(4-C, 652) ve (No: 652)", {}, 1},
+      {"TR_KREDI_NO", U"Borç Senet No       : 2025-KYK-00618453; kredi numarası 48812093", {U"2025-KYK-00618453", U"48812093"}, 1},
+      {"TR_KREDI_NO", U"Kredi No: 12, senet no 3.000 TL", {}, 1},
+      {"TR_FATURA_NO", U"Serbest Meslek Makbuzu No: 0047; Fatura No: FTR-2025-18 ve fatura numarası 31", {U"0047", U"FTR-2025-18", U"31"}, 1},
+      {"TR_FATURA_NO", U"Fatura No: 5, makbuz no: 12.03.2025, fatura no 1.250,00 TL", {}, 1},
       {"TR_MERSIS", U"MERSİS No: 0123456789012345", {U"0123456789012345"}, 1},
       {"TR_PASS", U"Pasaport No: U12345678", {U"U12345678"}, 1},
       {"TR_FSNR", U"Sürücü Belgesi No: AB1234", {U"AB1234"}, 1},

@@ -86,19 +86,28 @@ bool surname_reading(View text, std::size_t rank_start) {
 
 // A name that runs into an address ("Queen Victoria Street 12", "King
 // Edward Road") is a street.
-bool street_or_number_follows(View text, std::size_t start, std::size_t end) {
+const core::Regex& street_word_re() {
   static const auto street = core::Regex::compile(
       std::u32string_view(UR"~((?:straße|strasse|street|road|avenue|lane|square|platz|weg|allee|gasse|ring|)~"
-                          UR"~(rue|boulevard|calle|avenida|plaza|paseo|caddesi|sokak|sokağı|bulvarı)(?!\w))~"),
+                          UR"~(rue|boulevard|calle|avenida|plaza|paseo|caddesi|cadde|cad\.|sokak|sokağı|sok\.|sk\.|bulvarı|bulvar|)~"
+                          UR"~(bulv\.|blv\.|mahallesi|mah\.|yokuşu|çıkmazı)(?!\w))~"),
       core::RE_IGNORECASE);
+  return *street;
+}
+
+// Whether a street's word stands right after `end`, blanks aside.
+bool street_word_follows(View text, std::size_t end) {
+  const View after = text.substr(end, std::min<std::size_t>(text.size() - end, 60));
+  const std::size_t at = after.find_first_not_of(U" \t");
+  return at != View::npos && street_word_re().match(after.substr(at)).has_value();
+}
+
+bool street_or_number_follows(View text, std::size_t start, std::size_t end) {
   static const auto number_after =
       core::Regex::compile(std::u32string_view(UR"~(\A(?:[ \t]+[A-ZÄÖÜ][\w.]*){0,2}[ \t]+\d)~"));
-  if (street->search(text.substr(start, end - start))) return true;
+  if (street_word_re().search(text.substr(start, end - start))) return true;
   const View after = text.substr(end, std::min<std::size_t>(text.size() - end, 60));
-  return street->match(after.substr(after.find_first_not_of(U" \t") == View::npos ? after.size()
-                                                                                    : after.find_first_not_of(U" \t")))
-             .has_value() ||
-         number_after->match(after).has_value();
+  return street_word_follows(text, end) || number_after->match(after).has_value();
 }
 
 // "I" alone is a regnal number only as the German ordinal, its dot
@@ -209,6 +218,9 @@ std::vector<HistoricalFigure> titled_public_figures(std::u32string_view text) {
       const View before = word_before(text, m.start());
       const bool two = !before.empty() && core::is_upper_char(before.front()) && given_name(before);
       if (!two && !given_name(m.group("name"))) continue;
+      // A street named after him ("Gazi Osman Paşa Bulv. No: 112/8",
+      // "İsmet Paşa Cad.") belongs to an address.
+      if (street_word_follows(text, m.end())) continue;
       HistoricalFigure f;
       f.start = two ? static_cast<std::size_t>(before.data() - text.data()) : m.start();
       f.end = m.end();
