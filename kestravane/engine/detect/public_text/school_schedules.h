@@ -3,10 +3,12 @@
 // "Calendario escolar", "AKADEMİK TAKVİM"), a timetable, bell times or an
 // exam timetable ("Stundenplan", "Bell times", "Emploi du temps", "Horario
 // de clases", "Ders programı"), a canteen menu ("Speiseplan", "Lunch menu",
-// "Menus de la cantine", "Menú escolar", "Yemek listesi") or a public fee
+// "Menus de la cantine", "Menú escolar", "Yemek listesi"), a public fee
 // schedule ("Gebührenordnung", "Fee schedule", "Frais de scolarité",
-// "Precios públicos", "Ücret tarifesi"). They are headed by their kind, as
-// travel papers are (see travel_schedules.h). A circular to all parents
+// "Precios públicos", "Ücret tarifesi"), or a worksheet of word problems
+// ("Arbeitsblatt", "Worksheet", "Ficha", "Çalışma kağıdı"). They are
+// headed by their kind, as travel papers are (see travel_schedules.h). A
+// circular to all parents
 // opens with a greeting to all of them ("Liebe Eltern", "Dear parents",
 // "Chers parents", "Queridas familias", "Sayın Veliler") instead. The dates,
 // times and sums of such a paper are the school's: where the call finds no

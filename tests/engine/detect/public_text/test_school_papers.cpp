@@ -40,6 +40,9 @@ TEST(SchoolPapers, WhichTextsArePublicSchoolPapers) {
       {U"TERM AND HOLIDAY DATES 2025–26\nAutumn term begins 1 September", true},
       {U"CIRCULAIRE AUX FAMILLES – Classes de 3e\nLe voyage aura lieu du 2 au 6 mars.", true},
       {U"YAZILI SINAV TAKVİMİ – 10. SINIFLAR\nMatematik 14 Kasım", true},
+      {U"Arbeitsblatt Mathematik Klasse 5 – Sachaufgaben\n1. Ein Heft kostet 1,20 €.", true},
+      {U"FICHA 3 – PROBLEMAS DE PORCENTAJES (1º ESO)\n1. Una camiseta cuesta 12 €.", true},
+      {U"6. SINIF MATEMATİK – KESİR PROBLEMLERİ\n1. Bir kalem 15 TL'dir.", true},
       // A circular greets all parents, whatever heading stands above.
       {U"Liebe Eltern,\nam 14.05. findet unser Sportfest statt.", true},
       {U"Elternbrief Nr. 4\nLiebe Eltern der Klasse 3b,\nder Wandertag ist am 20.06.", true},
@@ -91,6 +94,10 @@ TEST(SchoolPapers, PapersThatNameNoOneKeepTheirValues) {
        U"Preis: 3,60 € (Schüler), 5,10 € (Bedienstete)\nBestellschluss: Donnerstag der Vorwoche, 12:00 Uhr",
        U"", ""},
       {"DE", U"Gebührenordnung Ganztag\nMittagessen je Tag: 4,10 €", U"", ""},
+      {"DE", U"Arbeitsblatt Mathematik Klasse 5 – Sachaufgaben\n1. Ein Heft kostet 1,20 €, ein Stift 0,80 €. Wie viel "
+       U"kosten beide zusammen?", U"", ""},
+      {"ES", U"FICHA 3 – PROBLEMAS DE PORCENTAJES (1º ESO)\n1. Una camiseta cuesta 12 €. ¿Cuánto cuesta con un 25 % "
+       U"de descuento?", U"", ""},
       {"GB", U"Term dates 2026-27\nINSET day: 1 September 2026", U"", ""},
       {"FR", U"Chers parents,\nla sortie au musée coûtera 8 € par enfant.\nLa direction", U"", ""},
       {"ES", U"Queridas familias:\nla cuota de la excursión es de 12 € por alumno.\nEl equipo directivo", U"", ""},
