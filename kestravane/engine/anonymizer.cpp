@@ -2146,11 +2146,15 @@ class Call {
     // A held club's name stays where the text names nothing else, however
     // few its dates and sums; a text of rules keeps even a few of them.
     const bool alone = nothing_else();
+    // A circular says "you" to every parent: its voice makes no value a
+    // reader's.
     auto public_paper = [&] {
-      return text_of_rules(input_) ||
-             ((public_travel_paper(input_) || public_school_paper(input_)) && !text_has_mail_header(input_) &&
-              !text_in_personal_voice(input_, personal_voice_languages(tr_or_active_country(s_),
-                                                                       lexicon::active_text_language())));
+      if (text_of_rules(input_)) return true;
+      if (text_has_mail_header(input_)) return false;
+      if (circular_to_all_parents(input_)) return true;
+      return (public_travel_paper(input_) || public_school_paper(input_)) &&
+             !text_in_personal_voice(input_, personal_voice_languages(tr_or_active_country(s_),
+                                                                      lexicon::active_text_language()));
     };
     if (!alone || (plain_values.size() < 3 && !public_paper()))
       std::erase_if(found, [&](const PipelineContext::DeferredAmount& d) {

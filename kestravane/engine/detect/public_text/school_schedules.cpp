@@ -71,6 +71,16 @@ bool parents_cue(View text) {
   return false;
 }
 
+// A son or a daughter of the one family a letter is written to.
+const core::Regex& one_familys_child() {
+  static const auto re = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\w)(?:ihr(?:em|es)?[ \t]+sohn(?:es)?|ihre[rm]?[ \t]+tochter|your[ \t]+(?:son|daughter)|)~"
+          UR"~(votre[ \t]+(?:fils|fille)|(?:su|vuestr[oa])[ \t]+(?:hijo|hija)|oğlunuz\w*|kızınız\w*)(?!\w))~"),
+      core::RE_IGNORECASE);
+  return *re;
+}
+
 // A line that names its code letters as allergens or additives.
 bool legend_line(View line) {
   const std::u32string lower = core::lower(line);
@@ -89,13 +99,13 @@ bool code_and_word(View value) {
 
 }  // namespace
 
-bool greets_all_parents(std::u32string_view text) {
-  if (!parents_cue(text)) return false;
-  return any_line(text, [](View line) { return all_parents_greeting().search(line).has_value(); });
-}
+bool public_school_paper(std::u32string_view text) { return school_paper_kind().search(heading_line(text)).has_value(); }
 
-bool public_school_paper(std::u32string_view text) {
-  return school_paper_kind().search(heading_line(text)) || greets_all_parents(text);
+bool circular_to_all_parents(std::u32string_view text) {
+  if (!parents_cue(text) ||
+      !any_line(text, [](View line) { return all_parents_greeting().search(line).has_value(); }))
+    return false;
+  return !one_familys_child().search(text);
 }
 
 bool code_legend_entry(std::u32string_view text, std::u32string_view value) {

@@ -26,14 +26,16 @@
 
 namespace kestravane::engine {
 
-// True when the heading of `text` names a public school paper's kind, or a
-// line of it greets all parents (see above).
+// True when the heading of `text` names a public school paper's kind (see
+// above).
 bool public_school_paper(std::u32string_view text);
 
 // True when a line of `text` greets all parents of a school, a class or a
 // nursery ("Liebe Eltern,", "Dear Parents and Carers", "Sevgili
-// Velilerimiz").
-bool greets_all_parents(std::u32string_view text);
+// Velilerimiz") and the text speaks of no one family's son or daughter
+// ("Ihr Sohn", "your daughter", "votre fils", "su hija", "oğlunuz"): a
+// circular, which says "you" to every parent.
+bool circular_to_all_parents(std::u32string_view text);
 
 // True when `value` ("H Schalenfrüchte") stands in `text` only as an entry
 // of a legend of code letters: a line that names allergens or additives and

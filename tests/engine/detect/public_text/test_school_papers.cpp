@@ -43,24 +43,40 @@ TEST(SchoolPapers, WhichTextsArePublicSchoolPapers) {
       {U"Arbeitsblatt Mathematik Klasse 5 – Sachaufgaben\n1. Ein Heft kostet 1,20 €.", true},
       {U"FICHA 3 – PROBLEMAS DE PORCENTAJES (1º ESO)\n1. Una camiseta cuesta 12 €.", true},
       {U"6. SINIF MATEMATİK – KESİR PROBLEMLERİ\n1. Bir kalem 15 TL'dir.", true},
-      // A circular greets all parents, whatever heading stands above.
-      {U"Liebe Eltern,\nam 14.05. findet unser Sportfest statt.", true},
-      {U"Elternbrief Nr. 4\nLiebe Eltern der Klasse 3b,\nder Wandertag ist am 20.06.", true},
-      {U"Dear Parents and Carers,\nthe trip costs £12.", true},
-      {U"Chers parents,\nla sortie aura lieu le 12 mai.", true},
-      {U"Queridas familias:\nla excursión será el 5 de mayo.", true},
-      {U"Sayın Velilerimiz,\ngezi ücreti 950 TL'dir.", true},
-      {U"SEVGİLİ VELİLERİMİZ\nToplantı 15:00'te.", true},
       // A pupil's own paper, a letter to one parent, or the kind named
       // below the heading only.
       {U"Zeugnis – Schuljahr 2024/25\nName: Jonas Petersen", false},
-      {U"Sehr geehrte Frau Kaya,\nIhr Sohn fehlte am 12.03.", false},
-      {U"Liebe Eltern von Jonas,\ner fehlte am 12.03.", false},
       {U"Dear Mrs Patel,\nthe lunch menu is attached.", false},
       {U"Hallo zusammen,\nder Speiseplan hängt aus.", false},
-      {U"Sayın Kadir Polat Bey,\nveli toplantısı 15:00'te.", false},
   };
   for (const auto& c : cases) EXPECT_EQ(public_school_paper(c.text), c.paper) << core::to_utf8(c.text);
+}
+
+TEST(SchoolPapers, WhichTextsAreCircularsToAllParents) {
+  struct CircularCase {
+    const char32_t* text;
+    bool circular;
+  };
+  const CircularCase cases[] = {
+      // A greeting to all parents, whatever heading stands above it.
+      {U"Liebe Eltern,\nam 14.05. findet unser Sportfest statt. Bitte geben Sie Ihrem Kind Wasser mit.", true},
+      {U"Elternbrief Nr. 4\nLiebe Eltern der Klasse 3b,\nder Wandertag ist am 20.06.", true},
+      {U"Dear Parents and Carers,\nthe trip costs £12. Please pay via your account.", true},
+      {U"Chers parents,\nla sortie aura lieu le 12 mai. Merci de nous confirmer votre accord.", true},
+      {U"Queridas familias:\nla excursión será el 5 de mayo.", true},
+      {U"Sayın Velilerimiz,\ngezi ücreti 950 TL'dir.", true},
+      {U"SEVGİLİ VELİLERİMİZ\nToplantı 15:00'te.", true},
+      // One family's letter: a named parent, a named child, or the family's
+      // son or daughter.
+      {U"Sehr geehrte Frau Kaya,\nIhr Sohn fehlte am 12.03.", false},
+      {U"Liebe Eltern von Jonas,\ner fehlte am 12.03.", false},
+      {U"Liebe Eltern,\nIhre Tochter fehlte am 12.03. unentschuldigt.", false},
+      {U"Dear parents,\nyour son missed his detention on 4 March.", false},
+      {U"Chers parents,\nvotre fille était absente le 3 mars.", false},
+      {U"Sayın Veliler,\noğlunuz 3 Mart'ta okula gelmedi.", false},
+      {U"Sayın Kadir Polat Bey,\nveli toplantısı 15:00'te.", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(circular_to_all_parents(c.text), c.circular) << core::to_utf8(c.text);
 }
 
 TEST(SchoolPapers, CodeLettersOfAMenusLegendAreNoInitials) {
@@ -99,7 +115,12 @@ TEST(SchoolPapers, PapersThatNameNoOneKeepTheirValues) {
       {"ES", U"FICHA 3 – PROBLEMAS DE PORCENTAJES (1º ESO)\n1. Una camiseta cuesta 12 €. ¿Cuánto cuesta con un 25 % "
        U"de descuento?", U"", ""},
       {"GB", U"Term dates 2026-27\nINSET day: 1 September 2026", U"", ""},
-      {"FR", U"Chers parents,\nla sortie au musée coûtera 8 € par enfant.\nLa direction", U"", ""},
+      {"FR", U"Chers parents,\nla sortie au musée coûtera 8 € par enfant. Merci de nous confirmer votre accord.\nLa "
+       U"direction",
+       U"", ""},
+      {"DE", U"Liebe Eltern der Klasse 3b,\nder Wandertag ist am 20.06. Bitte geben Sie Ihrem Kind Proviant mit.\n"
+       U"Ihr Klassenteam",
+       U"", ""},
       {"ES", U"Queridas familias:\nla cuota de la excursión es de 12 € por alumno.\nEl equipo directivo", U"", ""},
       {"TR",
        U"Sevgili Velilerimiz,\n4. sınıflarımızın müze gezisi 12 Mayıs 2026 Salı günü yapılacaktır.\nKişi başı "
@@ -121,6 +142,7 @@ TEST(SchoolPapers, NamedPersonsAndOneFamilysDatesAreStillFound) {
        U"Mrs Deborah Ashcroft-Lyle", "P"},
       {"DE", U"Sehr geehrte Frau Oberhäuser,\nIhr Sohn Malte fehlte am 12.03.2026 unentschuldigt.", U"12.03.2026",
        "DAT"},
+      {"DE", U"Liebe Eltern,\nIhre Tochter fehlte am 12.03.2026 unentschuldigt.", U"12.03.2026", "DAT"},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
 }
