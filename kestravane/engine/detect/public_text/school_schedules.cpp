@@ -21,9 +21,11 @@ const core::Regex& school_paper_kind() {
           UR"~(\w*(?:klausur|prüfungs|schul|semester|vorlesungs|jahres|termin)(?:plan|pläne|termine|kalender|zeiten)\w*|)~"
           UR"~(vorlesungsverzeichnis|\w*gebührenreglement|)~"
           // Worksheets and exercise sheets: their sums and dates are a
-          // word problem's.
+          // word problem's (a numbered "Ficha 7", not a "Ficha de
+          // inscripción", which is a pupil's form).
           UR"~(\w*arbeitsbl[äa]tt\w*|\w*übungsbl[äa]tt\w*|arbeitsauftrag|worksheet|(?:exercise|problem)[ \t]+sheet|)~"
-          UR"~(fiche[ \t]+(?:d['’]exercices|méthode|de[ \t]+travail)|ficha|hoja[ \t]+de[ \t]+(?:ejercicios|trabajo)|)~"
+          UR"~(fiche[ \t]+(?:d['’]exercices|méthode|de[ \t]+travail)|ficha[ \t]+(?:\d+|de[ \t]+(?:ejercicios|trabajo|repaso))|)~"
+          UR"~(hoja[ \t]+de[ \t]+(?:ejercicios|trabajo)|)~"
           UR"~(problemas[ \t]+de|çalışma[ \t]+(?:kağıdı|yaprağı|KAĞIDI|YAPRAĞI)|problemler[iİ]|PROBLEMLER[iİ]|)~"
           UR"~(akademischer[ \t]+kalender|\w*(?:gebühren|entgelt|beitrags|elternbeitrags)(?:ordnung|tabelle|satzung|übersicht)|)~"
           UR"~(term[ \t]+(?:and[ \t]+holiday[ \t]+)?dates|tuition[ \t]+and[ \t]+fees|(?:school|academic|term|holiday|exam(?:ination)?s?|semester|university)[ \t]+)~"

@@ -47,6 +47,7 @@ TEST(SchoolPapers, WhichTextsArePublicSchoolPapers) {
       // below the heading only.
       {U"Zeugnis – Schuljahr 2024/25\nName: Jonas Petersen", false},
       {U"Dear Mrs Patel,\nthe lunch menu is attached.", false},
+      {U"FICHA DE INSCRIPCIÓN – Comedor escolar\nFecha de alta: 08/09/2025", false},
       {U"Hallo zusammen,\nder Speiseplan hängt aus.", false},
   };
   for (const auto& c : cases) EXPECT_EQ(public_school_paper(c.text), c.paper) << core::to_utf8(c.text);
