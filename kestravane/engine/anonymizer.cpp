@@ -50,6 +50,7 @@
 #include "kestravane/engine/detect/public_text/public_references.h"
 #include "kestravane/engine/detect/public_text/public_talk.h"
 #include "kestravane/engine/detect/public_text/rules_text.h"
+#include "kestravane/engine/detect/public_text/school_schedules.h"
 #include "kestravane/engine/detect/public_text/travel_schedules.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
@@ -871,7 +872,9 @@ class Call {
   // months ("Jan and July"; see month_lists.h) and a feast's name that is
   // also a given name ("Asunción de la Virgen") or a saint's after the
   // title ("Pfarre Hl. Florian") or a part of a rite's name ("Mevlid-i
-  // Şerif"; see devotional_names.h). In a text that shows itself a
+  // Şerif"; see devotional_names.h), and a code letter with its word in
+  // a menu's legend of allergens ("H Schalenfrüchte"; see
+  // school_schedules.h). In a text that shows itself a
   // template, a value of any kind written as a placeholder ("Musterweg 7",
   // "0123 4567890", "erika.muster@example.org", "Musterbau AG") stays too
   // (see template_text.h), unless the case knows it.
@@ -894,7 +897,8 @@ class Call {
         person_spans::institution_name(input_, v) || month_in_month_list(input_, v) ||
         person_spans::vehicle_model_name(input_, v) || person_spans::airport_code_place(input_, v) ||
         person_spans::town_after_firm(input_, v) || person_spans::no_reply_sender(input_, v) ||
-        person_spans::spouse_word_after_possessive(input_, v) || person_spans::foreign_given_name_as_word(input_, v))
+        person_spans::spouse_word_after_possessive(input_, v) || person_spans::foreign_given_name_as_word(input_, v) ||
+        code_legend_entry(input_, v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))
@@ -2180,18 +2184,24 @@ class Call {
     // one date: the day a rule took effect is no one's. So does a public
     // travel paper that speaks to no one (a timetable, a price list, terms
     // of carriage or hire; see travel_schedules.h): its one fare, deposit
-    // or date of effect is the carrier's.
+    // or date of effect is the carrier's. A school's public paper (a
+    // calendar, a timetable, a menu, a fee schedule, a circular to all
+    // parents; see school_schedules.h) keeps them the same way.
     std::set<Text> plain_values;
     for (const auto& d : found)
       if (plain_value_category(d.category)) plain_values.insert(d.value);
     // A held club's name stays where the text names nothing else, however
     // few its dates and sums; a text of rules keeps even a few of them.
     const bool alone = nothing_else();
+    // A circular says "you" to every parent: its voice makes no value a
+    // reader's.
     auto public_paper = [&] {
-      return text_of_rules(input_) ||
-             (public_travel_paper(input_) && !text_has_mail_header(input_) &&
-              !text_in_personal_voice(input_, personal_voice_languages(tr_or_active_country(s_),
-                                                                       lexicon::active_text_language())));
+      if (text_of_rules(input_)) return true;
+      if (text_has_mail_header(input_)) return false;
+      if (circular_to_all_parents(input_)) return true;
+      return (public_travel_paper(input_) || public_school_paper(input_)) &&
+             !text_in_personal_voice(input_, personal_voice_languages(tr_or_active_country(s_),
+                                                                      lexicon::active_text_language()));
     };
     if (!alone || (plain_values.size() < 3 && !public_paper()))
       std::erase_if(found, [&](const PipelineContext::DeferredAmount& d) {

@@ -356,7 +356,9 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // "am", "ab", "bis", "seit", "zum") or a weekday, the spelled month with no
   // year after it and no article before it (a day of every year: "der 8.
   // März wird als Gedenktag begangen"). "Stand" dates a list or a balance
-  // ("variabel (Stand 22.3.)").
+  // ("variabel (Stand 22.3.)"). A span of days leaning on the last day's
+  // month is one value with it ("10.–14.11.", "vom 13. bis 24. Januar"),
+  // so that the first day does not stay in clear.
   {
     const std::u32string end = UR"~((?![\w/-]|[.,]\d|[ \t]?\d{2,4}\b(?![.:,]\d)))~";
     std::u32string cue;
@@ -369,10 +371,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
     const std::u32string month_word =
         UR"~((?:Januar|J(?:ä|a)nner|Februar|Feber|M(?:ä|ae|a)rz|April|Mai|Juni|Juli|August|September|Oktober|)~"
         UR"~(November|Dezember))~";
+    const std::u32string span = UR"~((?:(?:0?[1-9]|[12]\d|3[01])\.?[ \t\u00A0]?[\u2013-][ \t\u00A0]?)?)~";
+    const std::u32string spelled_span =
+        UR"~((?:(?:0?[1-9]|[12]\d|3[01])\.[ \t\u00A0]*(?:[\u2013-]|bis)[ \t\u00A0]*(?=\d))?)~";
     out.push_back({"DATE_NO_YEAR_DE",
-                   UR"~((?<![\w.,/-])(?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])\.)~" + end +
+                   UR"~((?<![\w.,/-]))~" + span + UR"~((?:0[1-9]|[12]\d|3[01])\.(?:0[1-9]|1[0-2])\.)~" + end +
                        UR"~(|(?<![\w.,/-])(?=\d{1,2}\.\d{1,2}\.)(?:)~" + cue + U")" + day +
-                       UR"~(\.(?:0?[1-9]|1[0-2])\.)~" + end + UR"~(|(?<![\w.,/-])(?<!\b[Dd]er[ \t])(?<!\b[Dd]es[ \t]))~" + day + UR"~(\.[ \t\u00A0]?)~" +
+                       UR"~(\.(?:0?[1-9]|1[0-2])\.)~" + end + UR"~(|(?<![\w.,/-])(?<!\b[Dd]er[ \t])(?<!\b[Dd]es[ \t]))~" + spelled_span + day + UR"~(\.[ \t\u00A0]?)~" +
                        month_word + UR"~((?!\w)(?![ \t\u00A0]*,?[ \t\u00A0]*(?:\d|')))~" +
                        // Today's day and month after the word for today, the
                        // closing dot left out as notes do ("(hoy 27.02)",

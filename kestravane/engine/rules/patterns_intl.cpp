@@ -607,7 +607,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   // A day and a whole month name without a year ("15 March", "1er juin",
   // "20 de mayo", "30 Haziran", "20 febbraio", "2nd of June"), a span of
-  // days before it ("21-24 Haziran") as one value, and the
+  // days before it ("21-24 Haziran", "du 17 au 21 mars", "del 3 al 5 de
+  // mayo") as one value, and the
   // English month before its day ("March 15", "November 9th"); not before
   // a year written apart (the spelled date's), nor "may" and "march" in
   // small letters, which are English verbs. The handler (date_no_year_spelled)
@@ -617,7 +618,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
     const std::u32string ordinal = UR"~((?:st|nd|rd|th|er|º|ª)?)~";
     const std::u32string no_year_after = UR"~((?!\w)(?!\.?,?[ \t]+(?:(?:de|del|of)[ \t]+)?\d{4}(?!\d)))~";
     out.push_back({"DATE_NO_YEAR_SPELLED",
-                   UR"~((?<![\w.,/:\-€$£])(?:(?:\d{1,2}[\-\u2013])?\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
+                   UR"~((?<![\w.,/:\-€$£])(?:(?:\d{1,2}[\-\u2013]|\d{1,2}(?:er)?[ \t]+(?:au|al|y|et|and|und|bis)[ \t]+(?=\d))?\d{1,2})~" + ordinal + UR"~((?:[ \t]+(?:de|of))?[ \t]+(?!(?-i:may|march)\b)(?:)~" +
                        ANY_MONTH_ALT_REGEX_FRAGMENT() +
                        // The short English month after the day too, as
                        // notes and mails write it ("on 11 Feb", "by Fri 6

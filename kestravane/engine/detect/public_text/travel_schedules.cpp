@@ -1,7 +1,7 @@
 #include "kestravane/engine/detect/public_text/travel_schedules.h"
 
 #include "kestravane/core/regex.h"
-#include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/public_text/paper_heading.h"
 
 namespace kestravane::engine {
 namespace {
@@ -57,26 +57,8 @@ const core::Regex& departure_head() {
 }  // namespace
 
 bool public_travel_paper(std::u32string_view text) {
-  std::size_t from = 0;
-  bool heading_seen = false;
-  while (from < text.size()) {
-    std::size_t to = text.find(U'\n', from);
-    if (to == View::npos) to = text.size();
-    const View line = text.substr(from, to - from);
-    bool letters = false;
-    for (char32_t c : line)
-      if (core::is_alpha(c)) {
-        letters = true;
-        break;
-      }
-    if (letters && !heading_seen) {
-      heading_seen = true;
-      if (paper_kind().search(line)) return true;
-    }
-    if (line.find(U'\t') != View::npos && departure_head().search(line)) return true;
-    from = to + 1;
-  }
-  return false;
+  if (paper_kind().search(heading_line(text))) return true;
+  return any_line(text, [](View line) { return line.find(U'\t') != View::npos && departure_head().search(line); });
 }
 
 }  // namespace kestravane::engine
