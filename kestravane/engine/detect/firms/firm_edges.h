@@ -45,6 +45,23 @@ bool region_word_de(std::u32string_view word);
 // `word` ("ex-Fonderies"): the firm a person worked for before; 0 if none.
 std::size_t former_prefix(std::u32string_view word);
 
+// Whether `word` cites a part of a law before its number ("Abs.", "Art.",
+// "Ziff.", "Satz"): the capitals after the number are the law's short name,
+// no legal form ("§ 77 Abs. 3 UG", the Austrian universities act).
+bool law_part_word(std::u32string_view word);
+
+// Whether `word` is a French, Spanish or Catalan noun for a school, a
+// nursery or a training institute that opens a private one's name before
+// its adjective or its subject in small letters ("Crèche privée …",
+// "École de musique …", "Escuela infantil …", "Academia de idiomas …").
+bool school_kind_noun(std::u32string_view word);
+
+// Whether the conjunction `words[at]` ("y", "e", "i", "und") joins two names
+// rather than two words of one firm's name: the words after it stand in
+// capitals throughout and the word before it does not ("IES Font de Sant
+// Lluís y TALLERES HERMANOS GARRIDO, S.L."), as a heading lists its parties.
+bool conjunction_between_names(const std::vector<std::u32string>& words, int at);
+
 // Whether a firm's name without its legal form can stand for the firm on
 // its own: two words or more, the first capitalised, and one of them no
 // ordinary word of the language `lang` ("Murphy's Cash & Carry"; not
