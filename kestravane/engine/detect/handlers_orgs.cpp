@@ -741,7 +741,7 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       }
       // A conjunction between a name in small letters and one in capitals
       // joins two parties, no words of one firm.
-      if (firms::conjunction_between_names(words, s - 1)) break;
+      if (firms::conjunction_between_names(words, s - 1, core_idx)) break;
       const bool ok = is_connector(w) || bracketed_name_word(w) ||
                       (upper_or_digit(w) && !(use_stops && is_firm_ctx_stop(w)) &&
                        !(use_learned && lexicon::learned_non_name(no_commas(w))));
@@ -806,6 +806,11 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     --start;
     former = firms::former_prefix(words[start]);
   }
+  // The article that the sentence elides before a school's kind ("auprès
+  // de l'Institut d'anglais … SAS") is the sentence's: the name begins
+  // after it.
+  if (former == 0 && start < core_idx && firms::school_kind_noun(words[start]))
+    former = firms::elided_article(words[start]);
   // A word in small letters of the language, alone before the form, is an
   // adjective or a noun of the sentence ("ab 2025 (neuer AG)", the new
   // employer), no firm's name.

@@ -127,11 +127,19 @@ bool law_part_word(std::u32string_view word) {
   return parts.count(core::lower(word)) != 0;
 }
 
+std::size_t elided_article(std::u32string_view word) {
+  if (word.size() < 4) return 0;
+  const char32_t a = word[0];
+  if (a != U'l' && a != U'L' && a != U'd' && a != U'D') return 0;
+  if ((word[1] != U'\'' && word[1] != U'’') || !core::is_upper_char(word[2])) return 0;
+  return 2;
+}
+
 bool school_kind_noun(std::u32string_view word) {
   static const std::unordered_set<Text> kinds = {
       U"crèche",   U"micro-crèche", U"garderie", U"halte-garderie", U"école",  U"institut", U"académie",
       U"escuela",  U"escola",       U"academia", U"guardería",      U"instituto", U"conservatoire"};
-  const Text w = bare(word);
+  const Text w = bare(word.substr(elided_article(word)));
   return !w.empty() && core::is_upper_char(w.front()) && kinds.count(core::lower(w)) != 0;
 }
 
@@ -147,20 +155,15 @@ bool in_capitals(std::u32string_view w) {
 }
 }  // namespace
 
-bool conjunction_between_names(const std::vector<std::u32string>& words, int at) {
+bool conjunction_between_names(const std::vector<std::u32string>& words, int at, int core) {
   static const std::unordered_set<Text> conjunctions = {U"y", U"e", U"i", U"und", U"et", U"and"};
   const int n = static_cast<int>(words.size());
-  if (at <= 0 || at + 1 >= n || !conjunctions.count(words[at])) return false;
+  if (at <= 0 || at >= core || core >= n || !conjunctions.count(words[at])) return false;
   const Text& before = words[at - 1];
   if (in_capitals(before) || !core::is_upper_char(before.front())) return false;
-  // The name after the conjunction: its words up to the legal form; one
-  // word in capitals is too little to tell a name from an acronym.
-  int caps = 0;
-  for (int i = at + 1; i < n; ++i) {
+  for (int i = at + 1; i < n; ++i)
     if (!in_capitals(words[i])) return false;
-    ++caps;
-  }
-  return caps >= 2;
+  return core - at >= 2;
 }
 
 std::size_t former_prefix(std::u32string_view word) {
