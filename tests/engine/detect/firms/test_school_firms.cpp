@@ -21,6 +21,7 @@ struct SchoolFirmRow {
   std::u32string text;
   std::vector<std::u32string> firms;      // recorded as FIRMA exactly so
   std::vector<std::u32string> not_firms;  // never the real value of a FIRMA change
+  std::vector<std::u32string> kept = {};  // still in the output as written
 };
 
 void check_school_firm_row(const SchoolFirmRow& row) {
@@ -37,6 +38,8 @@ void check_school_firm_row(const SchoolFirmRow& row) {
   for (const auto& f : row.firms) EXPECT_TRUE(recorded(f)) << core::to_utf8(f) << " in " << core::to_utf8(r.text);
   for (const auto& f : row.not_firms)
     EXPECT_FALSE(recorded(f)) << core::to_utf8(f) << " recorded in " << core::to_utf8(r.text);
+  for (const auto& k : row.kept)
+    EXPECT_NE(r.text.find(k), std::u32string::npos) << core::to_utf8(k) << " not kept in " << core::to_utf8(r.text);
   EXPECT_EQ(deanonymize(r.text, &s), row.text);
 }
 
@@ -79,12 +82,20 @@ TEST(SchoolFirms, KindAndItsSmallWordsOpenTheName) {
 
 TEST(SchoolFirms, ConjunctionBetweenTwoPartiesEndsTheName) {
   const SchoolFirmRow rows[] = {
-      // A public school's name and a firm's in capitals: two parties.
+      // A public school's name and a firm's in capitals: two parties; the
+      // Catalan saint's name of the school is no person's.
       {"ES",
        U"Convenio entre el IES Sant Vicent Ferrer y CARPINTERÍA HERMANOS LLORCA, S.L. para el alumno Iván "
        U"Sáez Mora, DNI 52871043T.",
        {U"CARPINTERÍA HERMANOS LLORCA, S.L."},
-       {U"Sant Vicent Ferrer y CARPINTERÍA HERMANOS LLORCA, S.L.", U"Vicent Ferrer y CARPINTERÍA HERMANOS LLORCA, S.L."}},
+       {U"Sant Vicent Ferrer y CARPINTERÍA HERMANOS LLORCA, S.L.", U"Vicent Ferrer y CARPINTERÍA HERMANOS LLORCA, S.L."},
+       {U"IES Sant Vicent Ferrer y "}},
+      {"ES",
+       U"Convenio entre el IES Font de Sant Jordi y MECÀNICA RAMIS GUAL, S.L. para la alumna Marta Ruiz Pons, "
+       U"DNI 52871043T.",
+       {U"MECÀNICA RAMIS GUAL, S.L."},
+       {},
+       {U"IES Font de Sant Jordi y "}},
       // A family firm keeps its "e Hijos" and its "Y HIJOS" in one case.
       {"ES",
        U"Presupuesto de Pinturas Lledó e Hijos, S.L. para D. Andrés Vidal Ros, tel. 612 345 678.",
