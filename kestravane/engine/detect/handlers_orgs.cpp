@@ -579,6 +579,10 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       (n == 2 || !core::is_upper_char(words[n - 3].front())))
     return m.str();
 
+  // A number after a law's part before the capitals cites the law ("§ 77
+  // Abs. 3 UG", "Art. 2 Abs. 1 GG"): the capitals are its short name.
+  if (n >= 3 && core::is_digit(words[n - 2].front()) && firms::law_part_word(words[n - 3])) return m.str();
+
   // "OG" in capitals is also the upper floor of a German address ("2. OG",
   // "Leerstand OG"): the Austrian partnership is read where its partners
   // are joined by an ampersand ("Pölzl & Hainzl OG").
@@ -714,11 +718,30 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
       // A French or Spanish kind of firm and its adjective in small letters
       // open the name ("Étude notariale Roussel SAS").
       if (romance && s - 2 >= person && core::is_lower_char(w.front()) && !ends_comma(w) &&
-          is_capitalised(words[s - 2]) && firm_kind_noun(words[s - 2]) && !is_link_word(w) &&
+          is_capitalised(words[s - 2]) && (firm_kind_noun(words[s - 2]) || firms::school_kind_noun(words[s - 2])) &&
+          !is_link_word(w) &&
           !lexicon::STOPWORDS().count(Text(w))) {
         s -= 2;
         continue;
       }
+      // A school, a nursery or an institute and its subject after "de"
+      // open a private one's name ("École de musique Crescendo Sàrl",
+      // "Academia de idiomas Babel, S.L."), also elided ("Institut
+      // d'anglais …").
+      if (romance && core::is_lower_char(w.front()) && !ends_comma(w) && !lexicon::STOPWORDS().count(Text(w))) {
+        if (s - 3 >= person && is_link_word(words[s - 2]) && firms::school_kind_noun(words[s - 3])) {
+          s -= 3;
+          continue;
+        }
+        if (s - 2 >= person && (core::startswith(w, U"d'") || core::startswith(w, U"d’")) && w.size() > 3 &&
+            firms::school_kind_noun(words[s - 2])) {
+          s -= 2;
+          continue;
+        }
+      }
+      // A conjunction between a name in small letters and one in capitals
+      // joins two parties, no words of one firm.
+      if (firms::conjunction_between_names(words, s - 1, core_idx)) break;
       const bool ok = is_connector(w) || bracketed_name_word(w) ||
                       (upper_or_digit(w) && !(use_stops && is_firm_ctx_stop(w)) &&
                        !(use_learned && lexicon::learned_non_name(no_commas(w))));
@@ -783,6 +806,11 @@ Text _h_firma(const Match& m, const PatternStep& step, PipelineContext& ctx) {
     --start;
     former = firms::former_prefix(words[start]);
   }
+  // The article that the sentence elides before a school's kind ("auprès
+  // de l'Institut d'anglais … SAS") is the sentence's: the name begins
+  // after it.
+  if (former == 0 && start < core_idx && firms::school_kind_noun(words[start]))
+    former = firms::elided_article(words[start]);
   // A word in small letters of the language, alone before the form, is an
   // adjective or a noun of the sentence ("ab 2025 (neuer AG)", the new
   // employer), no firm's name.

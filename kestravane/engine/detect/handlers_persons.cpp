@@ -1947,7 +1947,7 @@ bool named_place_before(View text, std::size_t start) {
       // English; a compass word names a region or a state ("South Carolina")
       U"fort", U"lake", U"mount", U"port", U"north", U"south", U"east", U"west"};
   static const std::unordered_set<Text> saints = {U"saint", U"sainte", U"st", U"st.", U"ste", U"ste.", U"san",
-                                                  U"santa", U"santo", U"são", U"sankt"};
+                                                  U"sant", U"santa", U"santo", U"são", U"sankt"};
   // Small words that may stand between the venue word and the name ("calle
   // del Carmen", "place de la Libération").
   static const std::unordered_set<Text> links = {U"de", U"del", U"la", U"le", U"du", U"des"};

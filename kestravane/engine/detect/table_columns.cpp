@@ -537,6 +537,9 @@ void read_statement_lines(View text, const std::function<bool(const std::string&
 // their label, set apart by two or more blanks ("Lohnsteuer      -97,12",
 // "PAYE tax        -£305.20", "Miete\t\t1.085,00 €"); a currency written
 // right after the sum belongs to its value, as it would outside the block.
+// A Swiss column sets "CHF" at the cell's left edge and pads the sum to
+// its right ("Location de l'instrument      CHF    90.00"): the padding
+// stays inside the value, as the amount rows read it outside a block.
 // Where a block of at least two such lines names a pay, a tax or a sum in
 // one of its labels (as a column header would), its sums are the person's.
 // A block below a line that gives its figures per square metre or per
@@ -549,7 +552,7 @@ void read_labelled_sums(View text, const std::function<bool(const std::string&)>
       std::u32string_view(UR"~((?<!\w)(?:€|EUR|ct|Cent|CHF|£|p|\$)[ \t]*(?:/|pro|je|per|par|por)[ \t]*(?:m²|m2|qm|kWh|sq[ .]?ft)(?!\w))~"),
       core::RE_IGNORECASE);
   static const auto line_re = core::Regex::compile(std::u32string_view(
-      UR"~(^[ \t]*([^\W\d_][^\n]{0,60}?)[ \t]{2,}([-−+]?[ ]?(?:€|EUR|£|\$|CHF)?[ ]?[-−]?\d{1,3}(?:[.,' ]\d{3})*[.,]\d{2}(?:[ \t\u00A0]?(?:€|EUR|CHF|TL|£))?)[ \t]*(?:€|EUR|CHF|TL|£)?[ \t]*$)~"));
+      UR"~(^[ \t]*([^\W\d_][^\n]{0,60}?)[ \t]{2,}([-−+]?[ ]?(?:(?:€|EUR|£|\$)[ ]?|CHF[ ]*)?[-−]?\d{1,3}(?:[.,' ]\d{3})*[.,]\d{2}(?:[ \t\u00A0]?(?:€|EUR|CHF|TL|£))?)[ \t]*(?:€|EUR|CHF|TL|£)?[ \t]*$)~"));
   std::vector<CellFinding> block;
   bool named = false;
   auto close = [&] {

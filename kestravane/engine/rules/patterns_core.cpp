@@ -585,9 +585,20 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  U"\\b(?!(?:19|20)\\d\\d[ \\t\\u00A0]?" + currency + U"[ \\t\\u00A0]?\\d)" + amount_number() + U"\\s?" +
                      currency + U"(?!\\w)",
                  RE_IGNORECASE});
+  // An invoice's or a reminder's column sets the currency at the cell's
+  // left edge and pads the sum to its right ("Mahngebühr      CHF    30.00",
+  // "Réduction fratrie      CHF  -117.00"): the padding and a minus sign
+  // after it are the amount's as written. Only a sum in cents or closed by
+  // a dash is read so, where the currency leads its cell (no number stands
+  // right before it): a rate of four decimals in a list of currencies
+  // ("CHF   0,9611") is no sum, and a currency after the previous cell's
+  // number is that cell's.
+  const std::u32string currency_word = U"(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")";
+  const std::u32string padded_sum =
+      UR"~((?<!\d[ \t\u00A0])(?<!\d))~" + currency_word +
+      UR"~([ ]{2,12}[-−]?(?=(?:\d{1,3}(?:[.,'’]\d{3})+|\d+)[.,](?:\d{2}|-{1,2}|[–—])(?![\d\-–—])))~";
   out.push_back({"AMOUNT_PREFIX_WORD",
-                 U"\\b(?:" + AMOUNT_CURRENCY_WORDS_CI() + U"|" + AMOUNT_CURRENCY_ISO_CS() + U")\\s?" + amount_number() +
-                     U"(?!\\w)",
+                 U"\\b(?:" + padded_sum + U"|" + currency_word + U"\\s?)" + amount_number() + U"(?!\\w)",
                  RE_IGNORECASE});
   out.push_back({"AMOUNT_PREFIX_SYM", AMOUNT_CURRENCY_SYMBOLS() + U"\\s?" + amount_number() + U"(?!\\w)"});
   // A sum in the Swiss notation, thousands grouped by apostrophes and two

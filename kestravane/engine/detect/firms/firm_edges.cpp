@@ -121,6 +121,51 @@ bool own_name_without_form(std::u32string_view base, const std::string& lang) {
   return real >= 2 && named > 0;
 }
 
+bool law_part_word(std::u32string_view word) {
+  static const std::unordered_set<Text> parts = {U"abs.", U"art.", U"ziff.", U"lit.", U"satz", U"rz.", U"rn.",
+                                                 U"nr.",  U"abschn.", U"kap.", U"par.", U"al.", U"apdo."};
+  return parts.count(core::lower(word)) != 0;
+}
+
+std::size_t elided_article(std::u32string_view word) {
+  if (word.size() < 4) return 0;
+  const char32_t a = word[0];
+  if (a != U'l' && a != U'L' && a != U'd' && a != U'D') return 0;
+  if ((word[1] != U'\'' && word[1] != U'’') || !core::is_upper_char(word[2])) return 0;
+  return 2;
+}
+
+bool school_kind_noun(std::u32string_view word) {
+  static const std::unordered_set<Text> kinds = {
+      U"crèche",   U"micro-crèche", U"garderie", U"halte-garderie", U"école",  U"institut", U"académie",
+      U"escuela",  U"escola",       U"academia", U"guardería",      U"instituto", U"conservatoire"};
+  const Text w = bare(word.substr(elided_article(word)));
+  return !w.empty() && core::is_upper_char(w.front()) && kinds.count(core::lower(w)) != 0;
+}
+
+namespace {
+// Letters that all stand in capitals (two or more), digits and marks aside.
+bool in_capitals(std::u32string_view w) {
+  int letters = 0;
+  for (char32_t c : w) {
+    if (core::is_lower_char(c)) return false;
+    if (core::is_alpha(c)) ++letters;
+  }
+  return letters >= 2;
+}
+}  // namespace
+
+bool conjunction_between_names(const std::vector<std::u32string>& words, int at, int core) {
+  static const std::unordered_set<Text> conjunctions = {U"y", U"e", U"i", U"und", U"et", U"and"};
+  const int n = static_cast<int>(words.size());
+  if (at <= 0 || at >= core || core >= n || !conjunctions.count(words[at])) return false;
+  const Text& before = words[at - 1];
+  if (in_capitals(before) || !core::is_upper_char(before.front())) return false;
+  for (int i = at + 1; i < n; ++i)
+    if (!in_capitals(words[i])) return false;
+  return core - at >= 2;
+}
+
 std::size_t former_prefix(std::u32string_view word) {
   if (word.size() < 5) return 0;
   if ((word[0] == U'e' || word[0] == U'E') && word[1] == U'x' && word[2] == U'-' && core::is_upper_char(word[3]))

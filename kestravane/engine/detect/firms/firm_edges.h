@@ -45,6 +45,31 @@ bool region_word_de(std::u32string_view word);
 // `word` ("ex-Fonderies"): the firm a person worked for before; 0 if none.
 std::size_t former_prefix(std::u32string_view word);
 
+// Whether `word` cites a part of a law before its number ("Abs.", "Art.",
+// "Ziff.", "Satz"): the capitals after the number are the law's short name,
+// no legal form ("§ 77 Abs. 3 UG", the Austrian universities act).
+bool law_part_word(std::u32string_view word);
+
+// Whether `word` is a French, Spanish or Catalan noun for a school, a
+// nursery or a training institute that opens a private one's name before
+// its adjective or its subject in small letters ("Crèche privée …",
+// "École de musique …", "Escuela infantil …", "Academia de idiomas …"),
+// also after the elided article of the sentence ("l'Institut").
+bool school_kind_noun(std::u32string_view word);
+
+// The length of a French article or "de" elided before a capital at the
+// front of `word` ("l'Institut", "d’École"); 0 if none.
+std::size_t elided_article(std::u32string_view word);
+
+// Whether the conjunction `words[at]` ("y", "e", "i", "und") joins two names
+// rather than two words of one firm's name: the words after it stand in
+// capitals throughout, two of them or more up to the name's last word
+// `words[core]` (the legal form after it aside), and the word before it
+// does not ("IES Font de Sant Lluís y TALLERES HERMANOS GARRIDO, S.L."), as
+// a heading lists its parties. One word in capitals after it may be a
+// family firm's own ("Pérez y ASOCIADOS, S.L.").
+bool conjunction_between_names(const std::vector<std::u32string>& words, int at, int core);
+
 // Whether a firm's name without its legal form can stand for the firm on
 // its own: two words or more, the first capitalised, and one of them no
 // ordinary word of the language `lang` ("Murphy's Cash & Carry"; not

@@ -12,6 +12,7 @@
 #include "kestravane/core/utf.h"
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
+#include "kestravane/engine/restore/plain_restore.h"
 
 namespace kestravane::engine::person_call_rows {
 
