@@ -2275,6 +2275,16 @@ Text _h_project(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   // number after it is left to the rows of its label.
   static const std::unordered_set<Text> number_labels = {U"nr", U"no", U"nummer", U"number", U"num", U"n°"};
   if (number_labels.count(core::lower(words.front()))) return m.str();
+  // A mandate of a direct debit ("MANDAT DE PRÉLÈVEMENT SEPA", "mandat SEPA
+  // ...", "Mandat Lastschrift") is a payment's form, no project; its
+  // reference is left to the mandate rows.
+  if (core::lower(m.group(1)) == U"mandat") {
+    static const std::unordered_set<Text> payment_words = {
+        U"sepa", U"prélèvement", U"prelevement", U"lastschrift", U"lastschriftmandat", U"domiciliation",
+        U"domiciliació", U"domiciliación", U"domiciliacion", U"débito", U"debito"};
+    if (std::any_of(words.begin(), words.end(), [](const Text& w) { return payment_words.count(core::lower(w)) > 0; }))
+      return m.str();
+  }
   // A code alone after "Auftrag" ("Auftrag SB-2024-118") is the order's
   // number, no project's name.
   const bool order = core::lower(m.group(1)) == U"auftrag";
