@@ -1982,7 +1982,8 @@ namespace {
 // in capitals: in a row of a character-code table ("214 140 8C Œ LETRA
 // MAYÚSCULA ETHEL", "ARMÉNIENNE KIM"), or glued by a hyphen to an ordinary
 // word of the language ("REGISTERED-TRADE-MARK-ZEICHEN"). A name in capitals
-// elsewhere ("DNI de CARMEN") keeps its reading.
+// elsewhere ("DNI de CARMEN") keeps its reading. A short one right before
+// an identifier's number is its label.
 bool capitals_code_word(View text, std::size_t start, std::size_t end) {
   const View word = text.substr(start, end - start);
   std::size_t letters = 0;
@@ -2004,6 +2005,14 @@ bool capitals_code_word(View text, std::size_t start, std::size_t end) {
     std::size_t d = end + 1;
     while (d < text.size() && core::is_alpha(text[d])) ++d;
     if (ordinary(text.substr(end + 1, d - end - 1))) return true;
+  }
+  // A short word in capitals right before an identifier's number the call
+  // has taken (a colon or "#" between at most) is that number's label: "INE
+  // : <number>", "ULN <number>".
+  if (letters <= 5) {
+    static const core::Regex& number_after = core::Regex::pinned(
+        UR"~(\A[ \t]*[:#]?[ \t]*__KQ_(?:PERSNR|BEWNR|AZ|KUNDNR|KREDITNR|VORGNR|MANDREF|VERSNR|PATNR)_\d+__)~");
+    if (number_after.search(text.substr(end, std::min<std::size_t>(text.size() - end, 40)))) return true;
   }
   // The words before it on its line, up to eight: one of them begins a
   // character-table row.

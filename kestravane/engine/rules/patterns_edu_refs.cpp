@@ -24,8 +24,9 @@
 //   kund     a canteen's or a family's account, a family allowance's or a
 //            childcare payment's number ("compte famille", "cuenta de
 //            comedor", "numéro d'allocataire", "Pajemploi", "Customer
-//            Reference Number"): KUNDNR; "Account" alone only before a code
-//            of letters, a hyphen and digits (acct)
+//            Reference Number"): KUNDNR; "Account:" alone only before a code
+//            of letters, a hyphen and digits in a paper of a nursery or a
+//            school (acct)
 //   kredit   a student loan's note ("Borç Senet No"): KREDITNR; an award's
 //            ID only on a line that names a loan (award)
 //   vorg     a scholarship holder's number and a certificate's verification
@@ -73,9 +74,8 @@ void add_edu_ref_patterns(std::vector<PatternSource>& out) {
       UR"~((?:Mensa|Essens(?:geld)?|Kantinen|Verpflegungs)-?konto(?:-?(?:nummer|nr\.?))?|)~" +
       no + UR"~([ ]*(?:d['’][ ]?)?allocataire(?:[ ]+(?-i:CAF|MSA))?|(?-i:CAF|MSA)[ ]+(?:n[°º]|num(?:é|e)ro)|)~" +
       no + UR"~([ ]+(?:de[ ]+)?Pajemploi|Pajemploi[ ]+(?:n[°º]|num(?:é|e)ro)|)~"
-      UR"~(Tax-?Free[ ]+Childcare[ ]+(?:account[ ]+)?(?:ref(?:erence)?|(?:payment[ ]+)?ref(?:erence)?|account)|)~"
-      UR"~(childcare[ ]+payment[ ]+ref(?:erence)?|Customer[ ]+Reference[ ]+(?:Number|No\.?))|)~"
-      UR"~((?P<acct>Account(?:[ ]+(?:no\.?|number|ref(?:erence)?))?)|)~";
+      UR"~(Customer[ ]+Reference[ ]+(?:Number|No\.?))|)~"
+      UR"~((?P<acct>Account(?=[ \t]*:))|)~";
   const std::u32string kredit =
       UR"~((?P<kredit>Bor(?:ç|c)[ ]+Sene(?:t|di)[ ]+(?:No|no|NO|Numaras[ıi])|student[ ]+loan[ ]+(?:account[ ]+)?(?:no\.?|number|ref(?:erence)?))|)~"
       UR"~((?P<award>Award[ ]+ID)|)~";
@@ -91,10 +91,13 @@ void add_edu_ref_patterns(std::vector<PatternSource>& out) {
       UR"~((?:[ \t]*\([^()\n]{1,30}\))?(?:[ \t]*(?:[:#]|(?i:n[°º]|n\.[ ]?º|nr|no|number|nummer|num(?:é|e)ro|c['’]est|ist|lautet|is|est|es)(?:\.|(?![\w]))))*[ \t]*)~";
   // The value: digit groups between " / " ("220 / 4 07 3318 / 25"), or a
   // code of capitals and digits joined by "-", "/" or "." with one small
-  // letter before digits allowed ("w2114873", "S-21-407713", "19-113-902").
+  // letter before digits allowed ("w2114873", "S-21-407713", "19-113-902"),
+  // with a key letter apart at the line's end.
   const std::u32string value =
       UR"~((?P<ref>\d{1,4}(?:[ ]\d{1,4}){0,3}(?:[ ]?/[ ]?\d{1,4}(?:[ ]\d{1,4}){0,3}){2,3}|)~"
-      UR"~((?:[a-z](?=\d))?[A-Z0-9]{1,24}(?:[\-/.](?=[A-Z0-9])[A-Z0-9]{1,16}){0,5}))~";
+      UR"~((?:[a-z](?=\d))?[A-Z0-9]{1,24}(?:[\-/.](?=[A-Z0-9])[A-Z0-9]{1,16}){0,5})~"
+      // a key letter apart at the line's end ("4471832 D")
+      UR"~((?:[ ][A-Z](?=[ \t]*(?:\n|\Z|[,;)])))?))~";
   const std::u32string end = UR"~((?![\w\-/])(?![.,:]\d)(?![ \t]*(?:€|EUR|CHF|£|\$|TL|%|Euro|ECTS|Uhr|h\b)))~";
   out.push_back({"EDU_REFERENCE",
                  U"(?<![\\w\\-])(?i:" + pers + bew + az + kund + kredit + vorg + U")(?![\\w])" + sep + value + end +

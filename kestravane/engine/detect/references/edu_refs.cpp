@@ -85,10 +85,16 @@ bool pupil_line(View line) {
 }
 
 // A customer's account code ("TS-0291", "KITA-2207"): letters, a hyphen
-// and digits, never a bank account's digits alone.
-bool account_code(View value) {
+// and digits, never a bank account's digits alone; in a paper of a
+// nursery, a school or its canteen (a debt collector's "Account" is its
+// file).
+bool account_code(View value, View text) {
   static const core::Regex& re = core::Regex::pinned(UR"~(\A[A-Z]{1,6}-\d{3,12}(?:-[A-Z0-9]{1,6})?\Z)~");
-  return re.search(value).has_value();
+  static const core::Regex& childcare = core::Regex::pinned(
+      UR"~(nursery|childcare|child[ ]?minder|pre-?school|school|pupil|tuition|canteen|lunch|after-school|)~"
+      UR"~(kita|krippe|kindergarten|hort|schule|cr(?:è|e)che|garderie|cantine|guarder(?:í|i)a|escuela|comedor|kre(?:ş|s)|okul)~",
+      core::RE_IGNORECASE);
+  return re.search(value).has_value() && childcare.search(text).has_value();
 }
 
 // A certificate's verification code: capitals and digits together, in
@@ -115,7 +121,7 @@ std::optional<std::string> category_of(const core::Match& m) {
   if (m.matched("contract")) return names_training(text) ? std::optional<std::string>("AZ") : std::nullopt;
   if (m.matched("disc")) return names_discipline(text) ? std::optional<std::string>("AZ") : std::nullopt;
   if (m.matched("kund")) return "KUNDNR";
-  if (m.matched("acct")) return account_code(m.group("ref")) ? std::optional<std::string>("KUNDNR") : std::nullopt;
+  if (m.matched("acct")) return account_code(m.group("ref"), text) ? std::optional<std::string>("KUNDNR") : std::nullopt;
   if (m.matched("kredit")) return "KREDITNR";
   if (m.matched("award")) return names_credit(line_of(text, m.start())) ? std::optional<std::string>("KREDITNR") : std::nullopt;
   if (m.matched("vorg")) {
@@ -140,7 +146,7 @@ std::u32string handle_edu_reference(const core::Match& m, const PatternStep&, Pi
   // any other wants four digits, and groups between " / " eight.
   const bool short_ok = m.matched("pre") || m.matched("cls") || m.matched("trno");
   if (digits < (short_ok ? 1u : 4u)) return m.str();
-  if (value.find(U' ') != View::npos && digits < 8) return m.str();
+  if (value.find(U' ') != View::npos && value.find(U'/') != View::npos && digits < 8) return m.str();
   if (digits == 11 && digits == value.size() && ::kestravane::lexicon::tckn_valid(value)) return m.str();
   const std::optional<std::string> category = category_of(m);
   if (!category) return m.str();

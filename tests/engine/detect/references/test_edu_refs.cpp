@@ -83,6 +83,7 @@ TEST(EduReferences, AccountsLoansAndRequests) {
       {"GB", U"Student Finance England\nCustomer Reference Number: 22819374651\n\nMs Ada Holt", U"22819374651", "KUNDNR"},
       {"FR", U"Il y a 3 repas en moins. Mon compte famille : 0031587. Merci de corriger.", U"0031587", "KUNDNR"},
       {"FR", U"Ils demandent le numéro d'allocataire CAF : c'est 5628934 je crois.", U"5628934", "KUNDNR"},
+      {"FR", U"Caisse d'allocations familiales\nN° allocataire : 3318207 K\nMadame Jeanne Roux", U"3318207 K", "KUNDNR"},
       {"ES", U"Usuario/a: Pau Roig (2ºB)\nNº de cuenta de comedor: CM-5521-104\nPeriodo: marzo", U"CM-5521-104",
        "KUNDNR"},
       {"US", U"  Direct Subsidized Loan        $3,500   (Award ID 26D0284551B)", U"26D0284551B", "KREDITNR"},
@@ -120,6 +121,15 @@ TEST(EduReferences, CataloguesTimetablesAndFormsStay) {
       {"TR", U"Ders programı 9-A sınıfı, No: 3 derslik, 2025-2026 eğitim öğretim yılı", U"", ""},
   };
   for (const auto& r : rows) text_class_rows::check_row(r, kEduGroups);
+}
+
+// The label of a number written as an abbreviation in capitals is no name,
+// neither as a listed given name ("INE", a Norwegian one) nor as the other
+// half of a name in the column before it.
+TEST(EduReferences, AbbreviatedLabelsAreNoNames) {
+  text_class_rows::check_kept("FR", U"Élève : Paul ROUX\nINE : 081156334LM\nClasse : 6e2", U"INE");
+  text_class_rows::check_kept("FR", U"Léa Moreau\nINE 3310567891G – L1 Droit", U"INE");
+  text_class_rows::check_kept("GB", U"Applicant: Amy Stone        UCAS Personal ID: 228-517-3390", U"UCAS");
 }
 
 }  // namespace edu_ref_rows
