@@ -21,8 +21,9 @@
 //            "Zahl:"): AZ; a contract's or an agreement's number in a text
 //            about an apprenticeship or a placement (contract) and a
 //            reference in a letter about a disciplinary measure (disc) too
-//   kund     a canteen's or a family's account, a family allowance's or a
-//            childcare payment's number ("compte famille", "cuenta de
+//   kund     a canteen's or a family's account, a nursery's contract, a
+//            family allowance's or a childcare payment's number
+//            ("Betreuungsvertrag Nr.", "compte famille", "cuenta de
 //            comedor", "numéro d'allocataire", "Pajemploi", "Customer
 //            Reference Number"): KUNDNR; "Account:" alone only before a code
 //            of letters, a hyphen and digits in a paper of a nursery or a
@@ -69,6 +70,9 @@ void add_edu_ref_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<disc>R(?:é|e)f(?:(?:é|e)rence|erencia|erenz)?\.?|Unser[ ]+Zeichen|Our[ ]+ref(?:erence)?\.?|Expte\.|Expediente)|)~";
   const std::u32string kund =
       UR"~((?P<kund>compte[ ]+(?:famille|cantine|restauration(?:[ ]+scolaire)?|p(?:é|e)riscolaire)|)~"
+      // a nursery's contract with the family
+      UR"~((?:Betreuungs|Kita|Krippen|Hort|Tagespflege)vertrag(?:s-?(?:nummer|nr\.?))?|contrat[ ]+d['’]accueil|)~"
+      UR"~(childcare[ ]+(?:contract|agreement)(?:[ ]+(?:no\.?|number))?|)~"
       UR"~((?:)~" + no + UR"~([ ]+de[ ]+)?cuenta[ ]+(?:de[ ]+)?comedor|)~"
       UR"~((?:lunch|canteen|dinner[ ]+money|school[ ]+meals?)[ ]+account(?:[ ]+(?:no\.?|number|ref(?:erence)?|ID))?|)~"
       UR"~((?:Mensa|Essens(?:geld)?|Kantinen|Verpflegungs)-?konto(?:-?(?:nummer|nr\.?))?|)~" +

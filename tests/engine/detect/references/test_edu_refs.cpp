@@ -82,6 +82,8 @@ TEST(EduReferences, AccountsLoansAndRequests) {
        "KUNDNR"},
       {"GB", U"Student Finance England\nCustomer Reference Number: 22819374651\n\nMs Ada Holt", U"22819374651", "KUNDNR"},
       {"FR", U"Il y a 3 repas en moins. Mon compte famille : 0031587. Merci de corriger.", U"0031587", "KUNDNR"},
+      {"DE", U"Kita Regenbogen\nBetreuungsvertrag Nr. KR-2026-0731\nBeginn: 01.09.2026", U"KR-2026-0731", "KUNDNR"},
+      {"FR", U"Multi-accueil Les Mésanges\nContrat d'accueil n° 2026-0518\nEnfant : Léon", U"2026-0518", "KUNDNR"},
       {"FR", U"Ils demandent le numéro d'allocataire CAF : c'est 5628934 je crois.", U"5628934", "KUNDNR"},
       {"FR", U"Caisse d'allocations familiales\nN° allocataire : 3318207 K\nMadame Jeanne Roux", U"3318207 K", "KUNDNR"},
       {"ES", U"Usuario/a: Pau Roig (2ºB)\nNº de cuenta de comedor: CM-5521-104\nPeriodo: marzo", U"CM-5521-104",
