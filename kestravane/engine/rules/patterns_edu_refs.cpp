@@ -18,9 +18,11 @@
 //   az       a file number of a student-aid office or a school authority
 //            ("Förderungsnummer", "dossier CROUS", "Bedarfsgemeinschaft-
 //            Nr.", "Lehrvertrag Nr.", "Expte. disciplinario", the Austrian
-//            "Zahl:"): AZ; a contract's or an agreement's number in a text
-//            about an apprenticeship or a placement (contract) and a
-//            reference in a letter about a disciplinary measure (disc) too
+//            "Zahl:"; a "Geschäftszeichen" in the student-aid office's
+//            " / " groups, group gz): AZ; a contract's or an agreement's
+//            number in a text about an apprenticeship or a placement
+//            (contract) and a reference in a letter about a disciplinary
+//            measure (disc) too
 //   kund     a canteen's or a family's account, a nursery's contract, a
 //            family allowance's or a childcare payment's number
 //            ("Betreuungsvertrag Nr.", "compte famille", "cuenta de
@@ -65,6 +67,7 @@ void add_edu_ref_patterns(std::vector<PatternSource>& out) {
       UR"~((?P<az>F(?:ö|oe)rderungs-?(?:nummer|nr\.?)|BAf(?:ö|oe)G-?(?:nummer|nr\.?)|)~"
       UR"~(Bedarfsgemeinschafts?-?(?:nummer|nr\.?)|(?:Lehr|Ausbildungs)vertrag(?:s-?(?:nummer|nr\.?))?|)~"
       UR"~(dossier[ ]+(?:(?-i:CROUS|DSE)|de[ ]+bourse)|(?:Expte\.?|Expediente)[ ]+disciplinario|(?-i:Zahl)(?=[ \t]*:))|)~"
+      UR"~((?P<gz>Gesch(?:ä|ae)ftszeichen)|)~"
       UR"~((?P<contract>Vertrags-?(?:nummer|nr\.?)|Praktikumsvertrag(?:s-?(?:nummer|nr\.?))?|)~"
       UR"~(convenio(?:[ ]+de[ ]+(?:colaboraci(?:ó|o)n|pr(?:á|a)cticas))?|convention[ ]+de[ ]+stage)|)~"
       UR"~((?P<disc>R(?:é|e)f(?:(?:é|e)rence|erencia|erenz)?\.?|Unser[ ]+Zeichen|Our[ ]+ref(?:erence)?\.?|Expte\.|Expediente)|)~";

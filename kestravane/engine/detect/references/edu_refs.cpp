@@ -118,6 +118,13 @@ std::optional<std::string> category_of(const core::Match& m) {
   }
   if (m.matched("basv")) return names_university(text) ? std::optional<std::string>("BEWNR") : std::nullopt;
   if (m.matched("az")) return "AZ";
+  // any other shape of an office's "Geschäftszeichen" is left to the rows
+  // of files
+  if (m.matched("gz")) {
+    const View value = m.group("ref");
+    return value.find(U'/') != View::npos && value.find(U' ') != View::npos ? std::optional<std::string>("AZ")
+                                                                            : std::nullopt;
+  }
   if (m.matched("contract")) return names_training(text) ? std::optional<std::string>("AZ") : std::nullopt;
   if (m.matched("disc")) return names_discipline(text) ? std::optional<std::string>("AZ") : std::nullopt;
   if (m.matched("kund")) return "KUNDNR";

@@ -61,6 +61,8 @@ TEST(EduReferences, StudentAidAndSchoolAuthorityFiles) {
   const Row rows[] = {
       {"DE", U"Bescheid über Ausbildungsförderung\n\nFörderungsnummer: 310 / 5 08 4417 / 26\nBewilligungszeitraum: 10/2026",
        U"310 / 5 08 4417 / 26", "AZ"},
+      {"DE", U"Amt für Ausbildungsförderung\nGeschäftszeichen: 410 / 2 11 5093 / 26\nSehr geehrte Damen und Herren,",
+       U"410 / 2 11 5093 / 26", "AZ"},
       {"DE", U"Antrag nach § 28 SGB II\nBedarfsgemeinschaft-Nr.: 31102BG0448120\nAntragsteller: Herr Ott",
        U"31102BG0448120", "AZ"},
       {"AT", U"Lehrbetrieb: Tischlerei Huber GmbH\nLehrvertrag Nr.: L-W-2024-30118\n\nPrüfung: Montag",
