@@ -501,6 +501,20 @@ bool caps_word_labels_a_value(std::u32string_view text, std::u32string_view word
   return any;
 }
 
+// A short word in capitals after a name that opens the label of a number
+// in the next cell of its line ("Applicant: <name>        UCAS Personal ID:
+// ...", "<name>   CAO number 2641..."): the label's body, not the other
+// half of the name. `after` is the text after the name, which the word
+// opens.
+bool caps_word_opens_number_label(std::u32string_view after, std::u32string_view word) {
+  if (word.size() > 5) return false;
+  const std::size_t at = after.find(word);
+  if (at == std::u32string_view::npos) return false;
+  static const auto label = core::Regex::compile(std::u32string_view(
+      UR"~((?:[ \t]+[A-Z][a-z]{1,15}){0,2}[ \t]+(?:ID|No\.?|Nr\.?|[Nn]umber)(?!\w)[ \t]*(?::|#|\d))~"));
+  return label->match(after.substr(at + word.size(), 60)).has_value();
+}
+
 // A word that opens a form's label at the start of its line in every place
 // it stands, alone or with the label's number word ("Harç: 1.184,60 TL",
 // "Poliçe No : 51208837", "Dosya Numarası:"), is the label on the line
@@ -2568,7 +2582,7 @@ class Call {
           if (auto b = name_shape_before_re(tr).search(last_word)) found.push_back({Text(b->group(1)), false, false});
         if (shape_after && !(break_after && !caps_value))
           if (auto a = shape_at(caps_shape_after_re(tr), after, m.end()))
-            found.push_back({*a, false, true, titled_name});
+            if (!caps_word_opens_number_label(after, *a)) found.push_back({*a, false, true, titled_name});
         // A word in capitals before a name that opens with its initial is a
         // grade, a code or a label ("BMS K. Lindqvist", "FPI K OSEI-BONSU"):
         // the surname stands after the initial.

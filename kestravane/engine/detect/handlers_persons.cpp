@@ -1982,7 +1982,8 @@ namespace {
 // in capitals: in a row of a character-code table ("214 140 8C Œ LETRA
 // MAYÚSCULA ETHEL", "ARMÉNIENNE KIM"), or glued by a hyphen to an ordinary
 // word of the language ("REGISTERED-TRADE-MARK-ZEICHEN"). A name in capitals
-// elsewhere ("DNI de CARMEN") keeps its reading.
+// elsewhere ("DNI de CARMEN") keeps its reading. A short one right before
+// an identifier's number is its label.
 bool capitals_code_word(View text, std::size_t start, std::size_t end) {
   const View word = text.substr(start, end - start);
   std::size_t letters = 0;
@@ -2004,6 +2005,14 @@ bool capitals_code_word(View text, std::size_t start, std::size_t end) {
     std::size_t d = end + 1;
     while (d < text.size() && core::is_alpha(text[d])) ++d;
     if (ordinary(text.substr(end + 1, d - end - 1))) return true;
+  }
+  // A short word in capitals right before an identifier's number the call
+  // has taken (a colon or "#" between at most) is that number's label: "INE
+  // : <number>", "ULN <number>".
+  if (letters <= 5) {
+    static const core::Regex& number_after = core::Regex::pinned(
+        UR"~(\A[ \t]*[:#]?[ \t]*__KQ_(?:PERSNR|BEWNR|AZ|KUNDNR|KREDITNR|VORGNR|MANDREF|VERSNR|PATNR)_\d+__)~");
+    if (number_after.search(text.substr(end, std::min<std::size_t>(text.size() - end, 40)))) return true;
   }
   // The words before it on its line, up to eight: one of them begins a
   // character-table row.
@@ -2275,6 +2284,16 @@ Text _h_project(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   // number after it is left to the rows of its label.
   static const std::unordered_set<Text> number_labels = {U"nr", U"no", U"nummer", U"number", U"num", U"n°"};
   if (number_labels.count(core::lower(words.front()))) return m.str();
+  // A mandate of a direct debit ("MANDAT DE PRÉLÈVEMENT SEPA", "mandat SEPA
+  // ...", "Mandat Lastschrift") is a payment's form, no project; its
+  // reference is left to the mandate rows.
+  if (core::lower(m.group(1)) == U"mandat") {
+    static const std::unordered_set<Text> payment_words = {
+        U"sepa", U"prélèvement", U"prelevement", U"lastschrift", U"lastschriftmandat", U"domiciliation",
+        U"domiciliació", U"domiciliación", U"domiciliacion", U"débito", U"debito"};
+    if (std::any_of(words.begin(), words.end(), [](const Text& w) { return payment_words.count(core::lower(w)) > 0; }))
+      return m.str();
+  }
   // A code alone after "Auftrag" ("Auftrag SB-2024-118") is the order's
   // number, no project's name.
   const bool order = core::lower(m.group(1)) == U"auftrag";

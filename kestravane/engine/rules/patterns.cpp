@@ -73,6 +73,7 @@ std::vector<PatternSource> pattern_sources() {
   detail::add_intl_patterns(out);
   detail::add_reference_patterns(out);
   detail::add_service_ref_patterns(out);
+  detail::add_edu_ref_patterns(out);
   detail::add_account_patterns(out);
   detail::add_foreign_address_patterns(out);
   // The person-name patterns live in their own file; the step table finds

@@ -106,16 +106,17 @@ void add_account_patterns(std::vector<PatternSource>& out) {
                  UR"~(identificador[ ]+(?:del[ ]+)?acreedor|alacakl[ıi][ ]+(?:kimlik[ ]+)?(?:no|numaras[ıi]))(?:[ \t]*[:.(#])?[ \t]*))~" +
                      creditor_id});
   // A SEPA mandate's reference after its label ("Mandatsreferenz: ...",
-  // "SEPA-Mandat TVB-3318-02", "référence unique du mandat (RUM)",
+  // "Mandatsref. ...", "SEPA-Mandat TVB-3318-02", "mandat SEPA ...",
+  // "référence unique du mandat (RUM)",
   // "Referencia de la orden de domiciliación: ...", "mandate reference"),
   // or after "Reference" inside a direct debit instruction (the handler
   // reads the instruction's title before it). Words may stand between the
   // label and a colon ("Mandatsreferenz wird aus der Mitgliedsnummer gebildet:
   // SV-KL-00418"). The value is a code with three digits or more.
   out.push_back({"MANDATE_REFERENCE_LABELED",
-                 UR"~((?<![\w\-])(?:(?i:(?:SEPA-?(?:Lastschrift-?)?)?Mandat(?:s-?(?:referenz|nummer|nr\.?|id))|SEPA-(?:Lastschrift)?mandat|)~"
+                 UR"~((?<![\w\-])(?:(?i:(?:SEPA-?(?:Lastschrift-?)?)?Mandat(?:s-?(?:referenz|ref\.?|nummer|nr\.?|id))|SEPA-(?:Lastschrift)?mandat|)~"
                  UR"~(Lastschriftmandat|mandate[ ]+(?:ref(?:erence)?\.?|no\.?|number|id)|(?:direct[ ]+debit|DD)[ ]+(?:mandate|reference|ref\.?)|)~"
-                 UR"~(r(?:é|e)f(?:é|e)rence[ ]+(?:unique[ ]+)?(?:du[ ]+|de[ ]+)?mandat|mandat(?:[ ]+SEPA)?[ ]+n[°º]|)~"
+                 UR"~(r(?:é|e)f(?:é|e)rence[ ]+(?:unique[ ]+)?(?:du[ ]+|de[ ]+)?mandat|mandat(?:[ ]+SEPA)?[ ]+n[°º]|mandat[ ]+SEPA|)~"
                  UR"~(referencia[ ]+(?:de[ ]+la[ ]+orden[ ]+de[ ]+domiciliaci(?:ó|o)n|del[ ]+mandato)|ref(?:\.|erencia)?[ ]+(?:del[ ]+)?mandato|mandato[ ]+SEPA|)~"
                  UR"~(talimat[ ]+(?:no|numaras[ıi]|referans[ıi]))|(?-i:RUM)|(?P<ddref>(?-i:Reference))))~"
                  UR"~((?P<fill>(?:[ \t]+[\w\-]{1,24}){1,5}?(?=[ \t]*:))?(?:[ \t]*(?:[:#(]|(?i:n[°º]\.?|nr\.?|no\.?)(?!\w)))*[ \t]*)~"

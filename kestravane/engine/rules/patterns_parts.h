@@ -44,6 +44,7 @@ void add_de_patterns(std::vector<PatternSource>& out);
 void add_intl_patterns(std::vector<PatternSource>& out);
 void add_reference_patterns(std::vector<PatternSource>& out);
 void add_service_ref_patterns(std::vector<PatternSource>& out);
+void add_edu_ref_patterns(std::vector<PatternSource>& out);
 void add_account_patterns(std::vector<PatternSource>& out);
 void add_foreign_address_patterns(std::vector<PatternSource>& out);
 

@@ -129,11 +129,13 @@ TEST(StepTable, RowsAsTranscribed) {
   // shared surname (396.957); a plural title before one family's surname
   // (396.958); a surname after a police rank (396.959); a lost-luggage
   // file, a bag tag and a frequent-flyer number (99.72) and a reference or
-  // a dossier in a text about travel (187.95); a small hotel, guest house
+  // a dossier in a text about travel (187.95); the numbers of schools,
+  // universities, nurseries, student aid and training after their labels
+  // (101.69), before the general reference labels; a small hotel, guest house
   // or trade named by its kind and its own name (28.7); a Dutch post code and place
   // after a house number (360.2).
   const auto& rows = PIPELINE_SORTED();
-  ASSERT_EQ(rows.size(), 364u);
+  ASSERT_EQ(rows.size(), 365u);
   std::set<double> orders;
   std::set<std::string> names, categories, handlers;
   std::map<std::string, int> per_group;
@@ -152,13 +154,13 @@ TEST(StepTable, RowsAsTranscribed) {
     low_conf += s.confidence < 1.0;
     decimals += s.order != static_cast<double>(static_cast<long>(s.order));
   }
-  EXPECT_EQ(orders.size(), 364u);
-  EXPECT_EQ(names.size(), 364u);
+  EXPECT_EQ(orders.size(), 365u);
+  EXPECT_EQ(names.size(), 365u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 159u);
-  EXPECT_EQ(positions, 250);
+  EXPECT_EQ(handlers.size(), 160u);
+  EXPECT_EQ(positions, 251);
   EXPECT_EQ(low_conf, 19);
-  EXPECT_EQ(decimals, 167);
+  EXPECT_EQ(decimals, 168);
   EXPECT_EQ(rows.front().order, 0);
   EXPECT_EQ(rows.back().order, 477.6);
   // A BIC after its label (29) and a SEPA mandate reference (262) are read in
@@ -166,7 +168,7 @@ TEST(StepTable, RowsAsTranscribed) {
   // so are a passport's and a driving licence's number after their German
   // labels (49, 50), as the other languages' labels are.
   const std::map<std::string, int> expected = {
-      {"tr", 51}, {"standard", 108}, {"ids_ctx", 62}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
+      {"tr", 51}, {"standard", 108}, {"ids_ctx", 63}, {"lawyer", 21}, {"fr", 21}, {"ie", 15}, {"steuerberater", 9},
       {"es", 17}, {"gb", 13},        {"health", 8},   {"intl", 6},    {"identifiers", 7}, {"us", 12},
       {"secrets", 5}, {"banking", 4}, {"business", 2}, {"at", 1}, {"ch", 1}, {"vehicle", 1}};
   EXPECT_EQ(per_group, expected);
@@ -184,7 +186,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 159u);
+  EXPECT_EQ(HANDLERS().size(), 160u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

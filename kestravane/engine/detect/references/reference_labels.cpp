@@ -9,6 +9,7 @@
 #include "kestravane/engine/detect/references/booking_tables.h"
 #include "kestravane/engine/detect/references/contract_numbers.h"
 #include "kestravane/engine/detect/references/creditor_tables.h"
+#include "kestravane/engine/detect/references/edu_refs.h"
 #include "kestravane/engine/detect/references/member_tables.h"
 #include "kestravane/engine/detect/references/insurance_numbers.h"
 #include "kestravane/engine/detect/references/payment_refs.h"
@@ -255,6 +256,7 @@ void register_reference_handlers(HandlerMap& map) {
   register_creditor_table_handlers(map);
   register_member_table_handlers(map);
   register_payment_ref_handlers(map);
+  register_edu_ref_handlers(map);
 }
 
 }  // namespace kestravane::engine::references

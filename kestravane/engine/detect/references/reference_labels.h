@@ -50,8 +50,9 @@ std::u32string handle_reference_number_word(const core::Match& m, const PatternS
 // Registers these handlers, the booking table's (booking_tables.h), the
 // social insurance numbers' (insurance_numbers.h), the service references'
 // (service_refs.h), the traveller's numbers' (travel_refs.h), the contract
-// numbers' (contract_numbers.h), the creditor tables' (creditor_tables.h)
-// and the payment numbers' (payment_refs.h) under their keys.
+// numbers' (contract_numbers.h), the creditor tables' (creditor_tables.h),
+// the payment numbers' (payment_refs.h) and the education numbers'
+// (edu_refs.h) under their keys.
 void register_reference_handlers(HandlerMap& map);
 
 }  // namespace kestravane::engine::references
