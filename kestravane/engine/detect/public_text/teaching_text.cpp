@@ -282,14 +282,33 @@ bool after_person_label(View text, std::size_t line_start, std::size_t pos) {
       U"name",  U"teacher",   U"tutor",   U"contact", U"lehrer", U"klassenleitung", U"ansprechpartner",
       U"schüler", U"nom",     U"prénom",  U"élève",   U"professeur", U"enseignant", U"nombre", U"alumn",
       U"profesor", U"öğretmen", U"öğrenci", U"adı",   U"soyadı", U"pupil", U"student", U"von", U"by", U"par",
-      U"por",   U"hazırlayan"};
+      U"por",   U"hazırlayan", U"dozent", U"lecturer", U"instructor", U"leitung", U"leiter", U"responsable",
+      U"coordinat", U"koordinat", U"verantwortlich", U"kontakt", U"prüfer", U"betreuer", U"encargad",
+      U"coordinador", U"sorumlu", U"danışman", U"mentor", U"parent", U"eltern", U"veli"};
   return std::any_of(roles.begin(), roles.end(), [&](View r) {
     return label.substr(0, r.size()) == r || (label.size() > r.size() && label.substr(label.size() - r.size()) == r);
   });
 }
 
-// Names of given name and more words, on the lines given.
-void history_names(View text, std::size_t from, std::size_t to, bool skip_fields, std::vector<Span>& out) {
+// True when a courtesy or academic title stands right before `pos` ("Frau
+// Anna Berg", "Prof. Dr. Jonas Weber", "Mme Claire Roy", "Sra. Ana Gil"):
+// the text addresses or names a living person.
+bool after_title(View text, std::size_t line_start, std::size_t pos) {
+  std::size_t e = pos;
+  while (e > line_start && (text[e - 1] == U' ' || text[e - 1] == U'\t')) --e;
+  if (e > line_start && text[e - 1] == U'.') --e;
+  std::size_t s = e;
+  while (s > line_start && letter(text[s - 1])) --s;
+  const Text w = core::casefold(text.substr(s, e - s));
+  static const std::vector<View> titles = {
+      U"herr", U"frau", U"dr",   U"prof", U"mr",  U"mrs",  U"ms",   U"miss", U"sir",  U"m",    U"mme", U"mlle",
+      U"monsieur", U"madame", U"sr", U"sra", U"srta", U"don", U"doña", U"dña", U"d", U"hoca", U"mag", U"dipl"};
+  return std::find(titles.begin(), titles.end(), w) != titles.end();
+}
+
+// Names of a given name and more words on the line [from, to), except a
+// field's value and a name after a title.
+void history_names(View text, std::size_t from, std::size_t to, std::vector<Span>& out) {
   for (std::size_t p = from; p < to; ++p) {
     if (!word_start(text, p) || !capitalised_at(text, p)) continue;
     const auto words = name_run(text, p, to);
@@ -302,7 +321,8 @@ void history_names(View text, std::size_t from, std::size_t to, bool skip_fields
       ++first;
     const bool joined = words.size() >= 2 && words[1].first > words[0].second + 1;
     if (first + 2 > words.size() && joined) first = 0;
-    if (first + 2 <= words.size() && !(skip_fields && after_person_label(text, from, words[first].first)))
+    if (first + 2 <= words.size() && !after_title(text, from, words[first].first) &&
+        !after_person_label(text, from, words[first].first))
       out.push_back({words[first].first, run_end, true});
     p = run_end;
   }
@@ -425,7 +445,7 @@ std::vector<HistoricalFigure> teaching_text_figures(std::u32string_view text, in
   for (const auto& [ls, le] : lines_of(text)) {
     const bool line_old = std::any_of(old_year_at.begin(), old_year_at.end(),
                                       [&, ls = ls, le = le](std::size_t y) { return y >= ls && y < le; });
-    if (line_old || history_text) history_names(text, ls, le, /*skip_fields=*/true, spans);
+    if (line_old || history_text) history_names(text, ls, le, spans);
   }
 
   if (reading_list_cue(folded)) reading_list_entries(text, spans);

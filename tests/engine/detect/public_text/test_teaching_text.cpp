@@ -100,6 +100,12 @@ TEST(TeachingText, PersonsTitlesAndDatesPerLanguage) {
       {U"Arbeitsblatt Musik\nKomponist Felix Brandauer (geb. 3. Februar 1809) schrieb 1826 eine Ouvertüre.",
        {U"Felix Brandauer"},
        {U"3. Februar 1809"}},
+      // A living person named by a title or as a field's value stays
+      // unkept, beside a listed figure.
+      {U"Lesson notes – History of Medicine\nTeacher: Olivia Grant\nIn 1854 Florence Nightingale went to "
+       U"Scutari; in 1918 Dr. Samuel Okafor's grandfather nursed flu patients.",
+       {U"Florence Nightingale"},
+       {U"Olivia Grant", U"Samuel Okafor"}},
       // A teacher named as a field's value stays unkept; a recent date too.
       {U"Cours d'histoire – 1re\nProfesseur : Claire Dumont\nLa Commune de Paris (1871) et Jules Vallès.\n"
        U"Contrôle le 12 mars 2026.",
