@@ -290,6 +290,13 @@ bool after_person_label(View text, std::size_t line_start, std::size_t pos) {
   });
 }
 
+// A Turkish word of origin: a place name with "-lı", "-li", "-lu", "-lü".
+bool turkish_origin_word(View w) {
+  if (w.size() < 5) return false;
+  const View tail = w.substr(w.size() - 2);
+  return tail == U"lı" || tail == U"li" || tail == U"lu" || tail == U"lü";
+}
+
 // True when a courtesy or academic title stands right before `pos` ("Frau
 // Anna Berg", "Prof. Dr. Jonas Weber", "Mme Claire Roy", "Sra. Ana Gil"):
 // the text addresses or names a living person.
@@ -321,6 +328,11 @@ void history_names(View text, std::size_t from, std::size_t to, std::vector<Span
       ++first;
     const bool joined = words.size() >= 2 && words[1].first > words[0].second + 1;
     if (first + 2 > words.size() && joined) first = 0;
+    // Turkish names a figure of history by the place of origin before the
+    // given name ("Ulubatlı Hasan", "Kaşgarlı Mahmut").
+    if (first + 1 == words.size() && first > 0 &&
+        turkish_origin_word(text.substr(words[first - 1].first, words[first - 1].second - words[first - 1].first)))
+      --first;
     if (first + 2 <= words.size() && !after_title(text, from, words[first].first) &&
         !after_person_label(text, from, words[first].first))
       out.push_back({words[first].first, run_end, true});

@@ -96,6 +96,10 @@ TEST(TeachingText, PersonsTitlesAndDatesPerLanguage) {
        U"• 1453 yılında İstanbul alındı.",
        {U"II. Murad", U"10 Kasım 1444", U"17 Ekim"},
        {}},
+      {U"TARİH 10. SINIF – KONU ÖZETİ\n• 1071'de Malazgirt'te Alp Arslan kazandı; Kaşgarlı Mahmut 1072'de "
+       U"Divanü Lûgati't-Türk'ü yazmaya başladı.",
+       {U"Alp Arslan", U"Kaşgarlı Mahmut"},
+       {}},
       // A birth date's label: the date is a person's even in a lesson.
       {U"Arbeitsblatt Musik\nKomponist Felix Brandauer (geb. 3. Februar 1809) schrieb 1826 eine Ouvertüre.",
        {U"Felix Brandauer"},
