@@ -37,27 +37,27 @@ bool has_any(View folded, std::initializer_list<View> cues) {
 }
 
 // Cue words of lessons, lesson notes, worksheets, reading lists and course
-// texts, case-folded.
-bool teaching_cue(View folded) {
-  return has_any(folded, {
-                             // English
-                             U"lesson", U"worksheet", U"reading list", U"set texts", U"wider reading",
-                             U"reading log", U"homework", U"revision notes", U"study guide", U"key question",
-                             // German
-                             U"arbeitsblatt", U"unterrichtseinheit", U"lektüre", U"leseliste", U"hausaufgabe",
-                             U"tafelbild", U"merksatz", U"lernziel", U"stundenbild",
-                             // French
-                             U"cours d'histoire", U"cours de", U"fiche méthode", U"fiche d'activité",
-                             U"liste de lectures", U"lecture cursive", U"œuvres intégrales", U"leçon",
-                             U"activité :", U"activité:", U"repères", U"séquence",
-                             // Spanish
-                             U"actividades", U"unidad didáctica", U"lecturas obligatorias",
-                             U"lecturas recomendadas", U"plan lector", U"apuntes", U"ficha de trabajo",
-                             U"lección",
-                             // Turkish
-                             U"konu özeti", U"etkinliği", U"etkinlik", U"çalışma kâğıdı", U"çalışma kağıdı",
-                             U"ders notu", U"okuma listesi", U"kitap listesi",
-                         });
+// texts, searched in one pass over the text as written (most texts hold
+// none, and are then not folded at all).
+bool teaching_cue(View text) {
+  static const auto& re = core::Regex::pinned(
+      // English
+      UR"~((?<![^\W\d_])(?:lesson|worksheet|reading[ \t]+list|set[ \t]+texts|wider[ \t]+reading|reading[ \t]+log|)~"
+      UR"~(homework|revision[ \t]+notes|study[ \t]+guide|key[ \t]+question|)~"
+      // German
+      UR"~(arbeitsblatt|unterrichtseinheit|lektüre|leseliste|hausaufgabe|tafelbild|merksatz|lernziel|stundenbild|)~"
+      // French
+      UR"~(cours[ \t]+d(?:'|’|e[ \t])|fiche[ \t]+méthode|fiche[ \t]+d'activité|liste[ \t]+de[ \t]+lectures|)~"
+      UR"~(lecture[ \t]+cursive|œuvres[ \t]+intégrales|leçon|activité[ \t]*:|repères|séquence|)~"
+      // Spanish
+      UR"~(actividades|unidad[ \t]+didáctica|lecturas[ \t]+(?:obligatorias|recomendadas)|plan[ \t]+lector|)~"
+      UR"~(apuntes|ficha[ \t]+de[ \t]+trabajo|lección|)~"
+      // Turkish
+      // (a capital dotted İ has no simple case pair: written out as [iİ])
+      UR"~(konu[ \t]+özet[iİ]|etk[iİ]nl[iİ](?:k|ğ[iİ])|çalışma[ \t]+k[âa]ğıdı|ders[ \t]+notu|)~"
+      UR"~(okuma[ \t]+l[iİ]stes[iİ]|k[iİ]tap[ \t]+l[iİ]stes[iİ]))~",
+      core::RE_IGNORECASE);
+  return re.contains(text);
 }
 
 // A salutation or a closing line: the text is a letter.
@@ -400,9 +400,8 @@ void reading_list_entries(View text, std::vector<Span>& out) {
 }  // namespace
 
 bool text_is_teaching_material(std::u32string_view text) {
-  if (text.size() < 40) return false;
+  if (text.size() < 40 || !teaching_cue(text)) return false;
   const Text folded = core::casefold(text);
-  if (!teaching_cue(folded)) return false;
   return !letter_lines(folded) && !form_about_a_person(text, folded);
 }
 

@@ -42,6 +42,7 @@ TEST(TeachingText, GenreCuesAndLettersAndForms) {
       {U"Cours d'histoire – 3e\nChapitre 1 : la Première Guerre mondiale", true},
       {U"TEMA 3 – EL IMPERIO ROMANO\nActividades: resume el texto en cinco líneas.", true},
       {U"TARİH 9. SINIF – KONU ÖZETİ: MALAZGİRT\nSoru: Savaşın sonuçlarını yazınız.", true},
+      {U"SOSYAL BİLGİLER – ETKİNLİK 3\nHaritada İpek Yolu'nu gösteriniz.", true},
       // No cue word of the genre: a notice, no lesson.
       {U"Die Bibliothek bleibt vom 23. bis 27. Dezember geschlossen. Danke für Ihr Verständnis.", false},
       // A letter about a pupil that mentions a lesson.
