@@ -196,9 +196,15 @@ bool after_birth_label(View text, std::size_t pos) {
   if (nl != View::npos && nl + 1 > from) from = nl + 1;
   const Text before = core::casefold(text.substr(from, pos - from));
   for (View l : {U"geb.", U"geboren", U"born", U"né ", U"née ", U"né le", U"nacid", U"naissance", U"birth",
-                 U"doğum", U"*"})
+                 U"doğum"})
     if (before.find(l) != Text::npos) return true;
-  return false;
+  // A birth's star inside brackets or after a comma ("(* 9. Juni 1843"),
+  // not a bullet that opens the line ("* 14 juillet 1789 : ...").
+  const std::size_t star = before.rfind(U'*');
+  if (star == Text::npos) return false;
+  std::size_t q = star;
+  while (q > 0 && (before[q - 1] == U' ' || before[q - 1] == U'\t')) --q;
+  return q > 0 && (before[q - 1] == U'(' || before[q - 1] == U',' || before[q - 1] == U';');
 }
 
 // The persons of the list, by their first word.

@@ -111,6 +111,11 @@ TEST(TeachingText, PersonsTitlesAndDatesPerLanguage) {
        U"Scutari; in 1918 Dr. Samuel Okafor's grandfather nursed flu patients.",
        {U"Florence Nightingale"},
        {U"Olivia Grant", U"Samuel Okafor"}},
+      // A star bullet is no birth's star; a star in brackets is.
+      {U"Lernziel: Die Französische Revolution\n* 5. Mai 1789: Generalstände\n"
+       U"* Jean-Paul Marat (* 24. Mai 1743) gibt 1789 eine Zeitung heraus.",
+       {U"5. Mai 1789"},
+       {U"24. Mai 1743"}},
       // A teacher named as a field's value stays unkept; a recent date too.
       {U"Cours d'histoire – 1re\nProfesseur : Claire Dumont\nLa Commune de Paris (1871) et Jules Vallès.\n"
        U"Contrôle le 12 mars 2026.",
