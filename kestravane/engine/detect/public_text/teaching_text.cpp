@@ -408,6 +408,13 @@ void reading_list_entries(View text, std::vector<Span>& out) {
 bool text_is_teaching_material(std::u32string_view text) {
   if (text.size() < 40 || !teaching_cue(text)) return false;
   const Text folded = core::casefold(text);
+  // A record about a pupil (meeting notes, a report, a conference's
+  // minutes) names the pupil beside the lesson's subjects.
+  if (has_any(folded, {U"gesprächsnotiz", U"gesprächsprotokoll", U"elterngespräch", U"protokoll", U"zeugnis",
+                       U"meeting notes", U"minutes of", U"meeting minutes", U"parent-teacher", U"parents' evening", U"report card",
+                       U"school report", U"compte rendu", U"compte-rendu", U"entretien", U"bulletin",
+                       U"acta", U"reunión", U"boletín", U"görüşme", U"tutanak", U"karne"}))
+    return false;
   return !letter_lines(folded) && !form_about_a_person(text, folded);
 }
 

@@ -52,6 +52,10 @@ TEST(TeachingText, GenreCuesAndLettersAndForms) {
       {U"Worksheet 4 – Homework club registration\nName: Tom Baker\nClass: 7b", false},
       {U"Leseliste – Anmeldung zum Lesekreis\nGeburtsdatum: 12.03.1948\nKlasse 10a", false},
       {U"Fiche d'activité – inscription\nDate de naissance : 03/05/2014", false},
+      // Notes of a meeting about a pupil that name the lesson's subjects.
+      {U"Gesprächsnotiz Elternsprechtag\nLena Fischer hat ihr Referat über 1848 gut gehalten; "
+       U"Hausaufgaben fehlen oft.",
+       false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
