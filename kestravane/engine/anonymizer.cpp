@@ -52,6 +52,7 @@
 #include "kestravane/engine/detect/public_text/rules_text.h"
 #include "kestravane/engine/detect/public_text/school_schedules.h"
 #include "kestravane/engine/detect/public_text/travel_schedules.h"
+#include "kestravane/engine/detect/public_text/teaching_text.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
 #include "kestravane/engine/detect/talk_names/name_stand_ins.h"
 #include "kestravane/engine/detect/person_spans/devotional_names.h"
@@ -1441,6 +1442,10 @@ class Call {
     // A life that ended a generation ago or earlier: an estate file's late
     // person died in recent years.
     constexpr int kYearsOfHistory = 25;
+    // A lesson's year of history lies a lifetime back: no pupil, parent or
+    // teacher a school's papers name was born then (a birth is excluded by
+    // its label besides).
+    constexpr int kYearsOfLessons = 75;
     auto figures = engine::historical_figures(work_, local_today()[0] - kYearsOfHistory);
     // So are persons the text names by a rank of history or a high public
     // office ("Kaiser Maximilian I.", "Reichspräsident Paul von
@@ -1453,13 +1458,30 @@ class Call {
                                         [&](const auto& g) { return f.start < g.end && g.start < f.end; });
       if (!overlaps) figures.push_back(std::move(f));
     }
-    if (figures.empty()) return;
-    std::sort(figures.begin(), figures.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
-    const auto languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
-    if (text_has_mail_header(work_) || text_in_personal_voice(work_, languages, true)) return;
+    // Teaching material (a lesson, a worksheet, a reading list) names
+    // authors, figures of history and their dates; it speaks to the pupil
+    // ("expliquez", "your reading log"), so the personal voice does not rule
+    // it out, a letter or a filled form about a person does
+    // (text_is_teaching_material reads neither). The genre is read in the
+    // text as written: an earlier pass may have put a kept word's marker
+    // over a cue word.
+    std::vector<engine::HistoricalFigure> taught;
+    if (engine::text_is_teaching_material(input_))
+      taught = engine::teaching_text_figures(work_, local_today()[0] - kYearsOfLessons);
+    if (figures.empty() && taught.empty()) return;
+    if (text_has_mail_header(work_)) return;
     // A text about an estate tells a late party's life, with the family
     // around it: no one there is a figure of history.
     if (engine::about_an_estate(work_)) return;
+    const auto languages = personal_voice_languages(tr_or_active_country(s_), lexicon::active_text_language());
+    if (!figures.empty() && text_in_personal_voice(work_, languages, true)) figures.clear();
+    for (auto& f : taught) {
+      const bool overlaps = std::any_of(figures.begin(), figures.end(),
+                                        [&](const auto& g) { return f.start < g.end && g.start < f.end; });
+      if (!overlaps) figures.push_back(std::move(f));
+    }
+    if (figures.empty()) return;
+    std::sort(figures.begin(), figures.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     std::vector<Text> forms;
     for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
       forms.insert(forms.end(), it->forms.begin(), it->forms.end());
