@@ -8,6 +8,7 @@
 
 #include "kestravane/core/data_files.h"
 #include "kestravane/engine/detect/addresses/service_numbers.h"
+#include "kestravane/engine/detect/addresses/course_numbers.h"
 #include "kestravane/engine/detect/addresses/space_numbers.h"
 #include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
@@ -80,7 +81,7 @@ bool has_suffix(View word, std::initializer_list<View> suffixes) {
 bool strong_street_suffix(View word) {
   return has_suffix(word, {U"straße", U"strasse", U"str", U"str.", U"weg", U"allee", U"platz", U"gasse", U"ring",
                            U"damm", U"ufer", U"höfe", U"hoefe", U"kehre", U"pfad", U"chaussee", U"zeile",
-                           U"steig"});
+                           U"steig", U"vorstadt"});
 }
 bool room_suffix(View word) {
   return has_suffix(word, {U"saal", U"zimmer", U"raum", U"räume", U"geschoss", U"etage", U"stock", U"büro"});
@@ -785,6 +786,9 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   // Digits on both sides of a tab in a table row are two cells ("03/2024\t290").
   if (joins_table_cells(text, first, m.start() + b)) return m.str();
   if (after_noun_number_label(text, first)) return m.str();
+  // A module's, a course's or an examination's number after its word
+  // ("Modulprüfung 07-202-1105") is a catalogue's, no phone.
+  if (addresses::course_word_before(text, first)) return m.str();
   // A bracket that opens before the digits and does not close the area code
   // is the text's ("(2147483647 Byte)"): the digits alone are read.
   if (a < b && g[a] == U'(') {
@@ -1033,6 +1037,15 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
     }
     const auto words = core::split(g);
     if (!words.empty() && street_prep_name_stops().count(core::casefold(words.front()))) return m.str();
+    // A region, a valley or a park with a year after it ("im Oberen
+    // Emmental 1990–2024", "Nationalpark 2025") names a time, no house
+    // number: a four-digit year counts as one only where an address
+    // surrounds it.
+    const auto year_like = [](View w) {
+      return w.size() == 4 && std::all_of(w.begin(), w.end(), [](char32_t c) { return core::is_digit(c); }) &&
+             (w.substr(0, 2) == U"19" || w.substr(0, 2) == U"20");
+    };
+    if (words.size() == 2 && year_like(words[1]) && !address_context(m)) return m.str();
   }
   if (lexicon::active() == "en" && !is_capitalised(g)) return m.str();
   if (common_noun_place(m)) return m.str();
@@ -1417,6 +1430,14 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
                                  digit_run_no_number(m.subject(), m.start(), m.end())))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
+  // A city's arrondissement is a district of a hundred thousand people: it
+  // ends someone's address right after the street ("27 rue Bayard, Lyon
+  // 2e"), but alone it names where a school, a venue or a course is
+  // ("École Jules-Ferry – Lyon 7e", "présentiel à Lyon 7e").
+  if (step.name == "FR_ARRONDISSEMENT") {
+    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n|[ ][–-][ ])\Z)~");
+    if (!street_before->search(window_before(m.subject(), m.start(), 40))) return m.str();
+  }
   return replace_whole(m, step, ctx, true);
 }
 
@@ -1510,10 +1531,15 @@ std::u32string handle_foreign_street(const Match& m, const PatternStep& step, Pi
     const std::string lang = lexicon::dictionary_language();
     if (words.size() >= 2 && !lang.empty() && lexicon::is_ordinary_word(core::lower(words[0]), lang)) {
       bool named = false;
+      // A capital after a small link word is a proper name even where the
+      // word in small letters is an ordinary one ("Route de Berne 118",
+      // "Chemin de la Forêt 3": "berne", "forêt" are words of French).
+      static const std::set<Text> links = set_of({U"de", U"du", U"des", U"la", U"le", U"d'", U"d’", U"del", U"da", U"do"});
       for (std::size_t i = 1; i < words.size() && !named; ++i) {
         const Text& w = words[i];
         if (w.empty() || !core::is_upper_char(w.front())) continue;
-        named = !lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang);
+        const bool after_link = links.count(words[i - 1]) != 0;
+        named = after_link || (!lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang));
       }
       if (!named) return m.str();
     }
