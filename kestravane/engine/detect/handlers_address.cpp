@@ -1051,6 +1051,12 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
   if (common_noun_place(m)) return m.str();
   // A court's or an authority's own address is public.
   if (lexicon::active_text_language() == "de" && public_body_address(m.subject(), m.start())) return m.str();
+  // A street with a room of a hall after it ("Mülheimer Platz 1, Raum 2.07",
+  // "Albertstr. 19, Hörsaal 3") is where a course, a meeting or an exam
+  // takes place: the building of a school, a college or a firm, no home.
+  static const auto venue_room_after = compile(
+      UR"~(\A[ 	]*,[ 	]*(?:Raum|Räume|Saal|Hörsaal|Seminarraum|Vortragsraum|Aula|Turnhalle|Sporthalle)[ 	]+[\w.\-]*\d)~");
+  if (!no_number && venue_room_after->match(m.subject().substr(m.end(), 40))) return m.str();
   return replace_whole(m, step, ctx, true);
 }
 

@@ -90,7 +90,8 @@ TEST(SchoolPaperAddresses, UnitsAndStreetWordsOfOtherCountries) {
 }
 
 // Neighbours of an address that name none: a region or a valley with a year
-// after it, and a module's or a course's number in groups like a phone's.
+// after it, a course's venue with its room, and a module's or a course's
+// number in groups like a phone's.
 TEST(SchoolPaperAddresses, RegionWithAYearAndModuleNumbers) {
   const SchoolAddressCase cases[] = {
       {"CH", U"- Thema: Gletscherrückgang und Wasserverfügbarkeit im Oberen Emmental 1990–2024\n- Umfang: 30 ECTS",
@@ -100,6 +101,17 @@ TEST(SchoolPaperAddresses, RegionWithAYearAndModuleNumbers) {
        {}, {U"07-202-1105"}},
       {"DE", U"Pflichtmodul Nr. 04-113-2207 (Statistik II), Klausur am Montag", {}, {U"04-113-2207"}},
       {"GB", U"Please retake module 4471-220-118 in the resit period.", {}, {U"4471-220-118"}},
+      // A street with a hall's room after it is a course's venue; the
+      // participant's own street in the same form stays a value.
+      {"DE", U"Ort: Haus der Bildung, Mülheimer Platz 1, Raum 2.07\nTeilnehmerin: Frau Gisela Brandt\n"
+             U"Straße: Königswinterer Str. 308\nPLZ/Ort: 53227 Bonn",
+       {{U"Königswinterer Str. 308", "ORT_STREET"}}, {U"Mülheimer Platz 1"}},
+      // An arrondissement names a school's or a course's district; right
+      // after someone's street it ends the address.
+      {"FR", U"FICHE DE RENSEIGNEMENTS\nÉcole élémentaire publique Jules-Ferry – Lyon 7e\n\nÉLÈVE\nNom : MARTIN",
+       {}, {U"Lyon 7e"}},
+      {"FR", U"Locataire : Mme Capucine Lherbier – 27 rue Bayard, Lyon 2e\nProvision sur charges : 80 €",
+       {{U"27 rue Bayard", "ORT_STREET"}, {U"Lyon 2e", "ORT"}}, {}},
       // A phone number after its own word stays one.
       {"DE", U"Bei Fragen erreichen Sie Frau Keller unter Telefon 0341 97-32011.", {{U"0341 97-32011", "TEL"}}, {}},
   };
