@@ -1354,6 +1354,10 @@ std::u32string handle_town_after_street(const Match& m, const PatternStep& step,
   static const auto district_before_town = core::Regex::compile(std::u32string_view(
       UR"~(\A[ \t]*,[ \t]*(?:[A-Z][a-z]+(?:[ \-][A-Z][a-z]+){0,2}[ \t]+)?__KQ_(?:ORT|POSTGB|EIRCODE|USZIP)_)~"));
   if (district_before_town->match(m.subject().substr(m.end("town"), 80))) return m.str();
+  // A town before its county ("..., Bearna, Co. Galway") is the region
+  // around the street, kept as ie_region_beside_address keeps it.
+  static const auto county_after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]*,[ \t]*(?:Co\.?|County)[ \t]+[A-Z])~"));
+  if (county_after->match(m.subject().substr(m.end("town"), 40))) return m.str();
   const auto words = core::split(m.group("town"));
   for (const Text& w : words) {
     const Text low = core::lower(w);
@@ -1374,7 +1378,32 @@ std::u32string handle_eircode_gated(const Match& m, const PatternStep& step, Pip
 // notice", "a warning for Clare, Galway, Mayo and Kerry"); it belongs to an
 // address only where the address marks it: an Eircode or a county after it,
 // or the street with its number before it on the same line, after a comma.
+// An Irish town or townland with its county after the street line of the
+// same address ("4 Ard na Gréine, Bearna, Co. Galway", "27 Ashgrove Park,
+// Ballincollig, Co. Cork") or before the address's Eircode on the line:
+// the street or the code is the value, and the town with its county is the
+// region around it, kept as the writers keep it. `start` opens the town,
+// `end` closes the county.
+bool ie_region_beside_address(View text, std::size_t start, std::size_t end) {
+  static const auto street_before = compile(
+      UR"~((?:__KQ_ORT_STREET_\d+__|(?<![\w.,])\d{1,4}[A-Za-z]?[ \t]+[A-Z][^,\n]*)[ \t]*,[ \t]*\Z)~");
+  static const auto code_after = compile(
+      UR"~(\A[ \t]*,?[ \t]*(?:__KQ_EIRCODE_\d+__|(?:[AC-FHKNPRTV-Y]\d[\dW]|D6W)[ \t]?[0-9AC-FHKNPRTV-Y]{4}\b))~");
+  std::size_t line = start;
+  while (line > 0 && text[line - 1] != U'\n') --line;
+  return street_before->search(text.substr(line, start - line)) || code_after->match(text.substr(end, 24));
+}
+
 std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  // A county's name after "Co." or "County" names the county, no town; a
+  // town before its county beside the address's street or Eircode is the
+  // region the writers keep (ie_region_beside_address).
+  static const auto county_word_before = compile(UR"~((?<![\w.])(?:Co\.?|County)[ \t]+\Z)~");
+  static const auto county_after = compile(UR"~([ \t]*,[ \t]*(?:Co\.?|County)[ \t]+[A-Z][a-z]+)~");
+  if (county_word_before->search(window_before(m.subject(), m.start(), 12))) return m.str();
+  if (const auto county = county_after->match(m.subject(), m.end());
+      county && ie_region_beside_address(m.subject(), m.start(), county->end()))
+    return m.str();
   static const auto marked_after = core::Regex::compile(std::u32string_view(
       UR"~(\A(?:[ \t]*,?[ \t]*(?:__KQ_(?:EIRCODE|ORT|POSTGB)_|[AC-FHKNPRTV-Y]\d[\dW][ \t]?[0-9AC-FHKNPRTV-Y]{4}\b)|)~"
       UR"~([ \t]*,[ \t]*(?:Co\.?|County)[ \t]))~"));
@@ -1397,6 +1426,13 @@ std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step
   const std::size_t comma = before.rfind(U',');
   const View part = comma == View::npos ? before : before.substr(comma + 1);
   return street_part->search(part) ? handle_full(m, step, ctx) : m.str();
+}
+
+// The town or townland with its county (IE_TOWNLAND): the address's place
+// where no street line or Eircode of the address stands beside it.
+std::u32string handle_ie_townland(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (ie_region_beside_address(m.subject(), m.start(), m.end())) return m.str();
+  return handle_full(m, step, ctx);
 }
 
 namespace {
@@ -1722,6 +1758,7 @@ const HandlerTable& address_handlers() {
       {"en_gated_full", handle_en_gated_full},
       {"eircode_gated", handle_eircode_gated},
       {"ie_city_in_address", handle_ie_city_in_address},
+      {"ie_townland", handle_ie_townland},
       {"town_after_street", handle_town_after_street},
       {"fr_address_gated", handle_fr_address_gated},
       {"es_address_gated", handle_es_address_gated},

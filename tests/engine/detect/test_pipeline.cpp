@@ -155,7 +155,7 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(orders.size(), 359u);
   EXPECT_EQ(names.size(), 359u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 159u);
+  EXPECT_EQ(handlers.size(), 160u);
   EXPECT_EQ(positions, 245);
   EXPECT_EQ(low_conf, 19);
   EXPECT_EQ(decimals, 162);
@@ -184,7 +184,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 159u);
+  EXPECT_EQ(HANDLERS().size(), 160u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {

@@ -69,7 +69,8 @@ TEST(SchoolPaperAddresses, FlatAndFloorAfterAGermanHouseNumber) {
 
 // The unit after a street in other countries: a US trailer park's lot, the
 // door after a Spanish floor's ordinal, a Breton street word, a Swiss
-// street with its type first and a place that opens with its article.
+// street with its type first, a place that opens with its article and an
+// Irish town with its county beside the street or the Eircode.
 TEST(SchoolPaperAddresses, UnitsAndStreetWordsOfOtherCountries) {
   const SchoolAddressCase cases[] = {
       {"US", U"Mailing address: 2207 Brainerd Rd, Lot 14, Chattanooga, TN 37411\nCase no. ATT-25-01187",
@@ -84,7 +85,15 @@ TEST(SchoolPaperAddresses, UnitsAndStreetWordsOfOtherCountries) {
        {{U"Avenue de Blonay 9", "ORT_STREET"}, {U"1814 La Tour-de-Peilz", "ORT"}}, {U"1814 La"}},
       {"CH", U"Wohnort: Musterweg 4, 2300 La Chaux-de-Fonds", {{U"2300 La Chaux-de-Fonds", "ORT"}}, {U"2300 La"}},
       {"CH", U"- Kursort: Steinenvorstadt 53, 4051 Basel, 3. Stock\n- Kurskosten: CHF 990.–",
-       {{U"Steinenvorstadt 53", "ORT_STREET"}, {U"4051 Basel", "ORT"}}, {}},
+       {{U"Steinenvorstadt 53", "ORT_STREET"}, {U"4051 Basel", "ORT"}}, {}},      // An Irish town with its county after the street line or before the
+      // Eircode is the region of the address; before the county alone it
+      // is the address's place.
+      {"IE", U"Address: 4 Ard na Gréine, Bearna, Co. Galway   H91 X2F7\nCurrent primary school: Scoil Mhuire",
+       {{U"4 Ard na Gréine", "ORT_STREET"}, {U"H91 X2F7", "EIRCODE"}}, {U"Bearna, Co. Galway"}},
+      {"IE", U"Claimant: Ms Orla Hickey, 27 Ashgrove Park, Ballincollig, Co. Cork\nPolicy no. HC-22817",
+       {{U"27 Ashgrove Park", "ORT_STREET"}}, {U"Ballincollig, Co. Cork"}},
+      {"IE", U"Tenant: Ms Orla Hickey\nAddress: Baile na Móna, Ballymore, Co. Westmeath\nRent: €950",
+       {{U"Baile na Móna, Ballymore, Co. Westmeath", "ORT"}}, {}},
   };
   for (const auto& c : cases) check_school_address_case(c);
 }
