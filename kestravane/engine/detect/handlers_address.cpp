@@ -8,6 +8,7 @@
 
 #include "kestravane/core/data_files.h"
 #include "kestravane/engine/detect/addresses/service_numbers.h"
+#include "kestravane/engine/detect/addresses/course_numbers.h"
 #include "kestravane/engine/detect/addresses/space_numbers.h"
 #include "kestravane/core/letter_runs.h"
 #include "kestravane/core/unicode.h"
@@ -80,7 +81,7 @@ bool has_suffix(View word, std::initializer_list<View> suffixes) {
 bool strong_street_suffix(View word) {
   return has_suffix(word, {U"straße", U"strasse", U"str", U"str.", U"weg", U"allee", U"platz", U"gasse", U"ring",
                            U"damm", U"ufer", U"höfe", U"hoefe", U"kehre", U"pfad", U"chaussee", U"zeile",
-                           U"steig"});
+                           U"steig", U"vorstadt"});
 }
 bool room_suffix(View word) {
   return has_suffix(word, {U"saal", U"zimmer", U"raum", U"räume", U"geschoss", U"etage", U"stock", U"büro"});
@@ -785,6 +786,9 @@ std::u32string handle_tel_bare(const Match& m, const PatternStep& step, Pipeline
   // Digits on both sides of a tab in a table row are two cells ("03/2024\t290").
   if (joins_table_cells(text, first, m.start() + b)) return m.str();
   if (after_noun_number_label(text, first)) return m.str();
+  // A module's, a course's or an examination's number after its word
+  // ("Modulprüfung 07-202-1105") is a catalogue's, no phone.
+  if (addresses::course_word_before(text, first)) return m.str();
   // A bracket that opens before the digits and does not close the area code
   // is the text's ("(2147483647 Byte)"): the digits alone are read.
   if (a < b && g[a] == U'(') {
@@ -1033,11 +1037,26 @@ std::u32string handle_street(const Match& m, const PatternStep& step, PipelineCo
     }
     const auto words = core::split(g);
     if (!words.empty() && street_prep_name_stops().count(core::casefold(words.front()))) return m.str();
+    // A region, a valley or a park with a year after it ("im Oberen
+    // Emmental 1990–2024", "Nationalpark 2025") names a time, no house
+    // number: a four-digit year counts as one only where an address
+    // surrounds it.
+    const auto year_like = [](View w) {
+      return w.size() == 4 && std::all_of(w.begin(), w.end(), [](char32_t c) { return core::is_digit(c); }) &&
+             (w.substr(0, 2) == U"19" || w.substr(0, 2) == U"20");
+    };
+    if (words.size() == 2 && year_like(words[1]) && !address_context(m)) return m.str();
   }
   if (lexicon::active() == "en" && !is_capitalised(g)) return m.str();
   if (common_noun_place(m)) return m.str();
   // A court's or an authority's own address is public.
   if (lexicon::active_text_language() == "de" && public_body_address(m.subject(), m.start())) return m.str();
+  // A street with a room of a hall after it ("Mülheimer Platz 1, Raum 2.07",
+  // "Albertstr. 19, Hörsaal 3") is where a course, a meeting or an exam
+  // takes place: the building of a school, a college or a firm, no home.
+  static const auto venue_room_after = compile(
+      UR"~(\A[ 	]*,[ 	]*(?:Raum|Räume|Saal|Hörsaal|Seminarraum|Vortragsraum|Aula|Turnhalle|Sporthalle)[ 	]+[\w.\-]*\d)~");
+  if (!no_number && venue_room_after->match(m.subject().substr(m.end(), 40))) return m.str();
   return replace_whole(m, step, ctx, true);
 }
 
@@ -1335,6 +1354,10 @@ std::u32string handle_town_after_street(const Match& m, const PatternStep& step,
   static const auto district_before_town = core::Regex::compile(std::u32string_view(
       UR"~(\A[ \t]*,[ \t]*(?:[A-Z][a-z]+(?:[ \-][A-Z][a-z]+){0,2}[ \t]+)?__KQ_(?:ORT|POSTGB|EIRCODE|USZIP)_)~"));
   if (district_before_town->match(m.subject().substr(m.end("town"), 80))) return m.str();
+  // A town before its county ("..., Bearna, Co. Galway") is the region
+  // around the street, kept as ie_region_beside_address keeps it.
+  static const auto county_after = core::Regex::compile(std::u32string_view(UR"~(\A[ \t]*,[ \t]*(?:Co\.?|County)[ \t]+[A-Z])~"));
+  if (county_after->match(m.subject().substr(m.end("town"), 40))) return m.str();
   const auto words = core::split(m.group("town"));
   for (const Text& w : words) {
     const Text low = core::lower(w);
@@ -1355,7 +1378,32 @@ std::u32string handle_eircode_gated(const Match& m, const PatternStep& step, Pip
 // notice", "a warning for Clare, Galway, Mayo and Kerry"); it belongs to an
 // address only where the address marks it: an Eircode or a county after it,
 // or the street with its number before it on the same line, after a comma.
+// An Irish town or townland with its county after the street line of the
+// same address ("4 Ard na Gréine, Bearna, Co. Galway", "27 Ashgrove Park,
+// Ballincollig, Co. Cork") or before the address's Eircode on the line:
+// the street or the code is the value, and the town with its county is the
+// region around it, kept as the writers keep it. `start` opens the town,
+// `end` closes the county.
+bool ie_region_beside_address(View text, std::size_t start, std::size_t end) {
+  static const auto street_before = compile(
+      UR"~((?:__KQ_ORT_STREET_\d+__|(?<![\w.,])\d{1,4}[A-Za-z]?[ \t]+[A-Z][^,\n]*)[ \t]*,[ \t]*\Z)~");
+  static const auto code_after = compile(
+      UR"~(\A[ \t]*,?[ \t]*(?:__KQ_EIRCODE_\d+__|(?:[AC-FHKNPRTV-Y]\d[\dW]|D6W)[ \t]?[0-9AC-FHKNPRTV-Y]{4}\b))~");
+  std::size_t line = start;
+  while (line > 0 && text[line - 1] != U'\n') --line;
+  return street_before->search(text.substr(line, start - line)) || code_after->match(text.substr(end, 24));
+}
+
 std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  // A county's name after "Co." or "County" names the county, no town; a
+  // town before its county beside the address's street or Eircode is the
+  // region the writers keep (ie_region_beside_address).
+  static const auto county_word_before = compile(UR"~((?<![\w.])(?:Co\.?|County)[ \t]+\Z)~");
+  static const auto county_after = compile(UR"~([ \t]*,[ \t]*(?:Co\.?|County)[ \t]+[A-Z][a-z]+)~");
+  if (county_word_before->search(window_before(m.subject(), m.start(), 12))) return m.str();
+  if (const auto county = county_after->match(m.subject(), m.end());
+      county && ie_region_beside_address(m.subject(), m.start(), county->end()))
+    return m.str();
   static const auto marked_after = core::Regex::compile(std::u32string_view(
       UR"~(\A(?:[ \t]*,?[ \t]*(?:__KQ_(?:EIRCODE|ORT|POSTGB)_|[AC-FHKNPRTV-Y]\d[\dW][ \t]?[0-9AC-FHKNPRTV-Y]{4}\b)|)~"
       UR"~([ \t]*,[ \t]*(?:Co\.?|County)[ \t]))~"));
@@ -1378,6 +1426,13 @@ std::u32string handle_ie_city_in_address(const Match& m, const PatternStep& step
   const std::size_t comma = before.rfind(U',');
   const View part = comma == View::npos ? before : before.substr(comma + 1);
   return street_part->search(part) ? handle_full(m, step, ctx) : m.str();
+}
+
+// The town or townland with its county (IE_TOWNLAND): the address's place
+// where no street line or Eircode of the address stands beside it.
+std::u32string handle_ie_townland(const Match& m, const PatternStep& step, PipelineContext& ctx) {
+  if (ie_region_beside_address(m.subject(), m.start(), m.end())) return m.str();
+  return handle_full(m, step, ctx);
 }
 
 namespace {
@@ -1417,6 +1472,14 @@ std::u32string handle_fr_address_gated(const Match& m, const PatternStep& step, 
                                  digit_run_no_number(m.subject(), m.start(), m.end())))
     return m.str();
   if (step.category == "TEL") return phone_whole(m, step, ctx);
+  // A city's arrondissement is a district of a hundred thousand people: it
+  // ends someone's address right after the street ("27 rue Bayard, Lyon
+  // 2e"), but alone it names where a school, a venue or a course is
+  // ("École Jules-Ferry – Lyon 7e", "présentiel à Lyon 7e").
+  if (step.name == "FR_ARRONDISSEMENT") {
+    static const auto street_before = compile(UR"~(__KQ_ORT_STREET_\d+__(?:,?[ ]|\n|[ ][–-][ ])\Z)~");
+    if (!street_before->search(window_before(m.subject(), m.start(), 40))) return m.str();
+  }
   return replace_whole(m, step, ctx, true);
 }
 
@@ -1510,10 +1573,15 @@ std::u32string handle_foreign_street(const Match& m, const PatternStep& step, Pi
     const std::string lang = lexicon::dictionary_language();
     if (words.size() >= 2 && !lang.empty() && lexicon::is_ordinary_word(core::lower(words[0]), lang)) {
       bool named = false;
+      // A capital after a small link word is a proper name even where the
+      // word in small letters is an ordinary one ("Route de Berne 118",
+      // "Chemin de la Forêt 3": "berne", "forêt" are words of French).
+      static const std::set<Text> links = set_of({U"de", U"du", U"des", U"la", U"le", U"d'", U"d’", U"del", U"da", U"do"});
       for (std::size_t i = 1; i < words.size() && !named; ++i) {
         const Text& w = words[i];
         if (w.empty() || !core::is_upper_char(w.front())) continue;
-        named = !lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang);
+        const bool after_link = links.count(words[i - 1]) != 0;
+        named = after_link || (!lexicon::is_ordinary_word(w, lang) && !lexicon::is_ordinary_word(core::lower(w), lang));
       }
       if (!named) return m.str();
     }
@@ -1690,6 +1758,7 @@ const HandlerTable& address_handlers() {
       {"en_gated_full", handle_en_gated_full},
       {"eircode_gated", handle_eircode_gated},
       {"ie_city_in_address", handle_ie_city_in_address},
+      {"ie_townland", handle_ie_townland},
       {"town_after_street", handle_town_after_street},
       {"fr_address_gated", handle_fr_address_gated},
       {"es_address_gated", handle_es_address_gated},

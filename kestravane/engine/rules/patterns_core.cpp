@@ -238,10 +238,23 @@ std::u32string house_number() {
   return UR"~((?:(?![ \t]{3})\s+\d{1,4}(?![\d:]|[.,]\d)[A-Za-z]?(?:/\d{1,3}){0,2})~" + QUANTITY_UNIT_AFTER() + U")";
 }
 
+// A flat, a floor or a side of the house written after the house number on
+// the street's line belongs to the address: "Lindenallee 9 / Whg. 12",
+// "Schillerstr. 22, 2. OG rechts", "Grindelallee 117, App. 4.12", "Hauptstr.
+// 5, EG links", Austrian "Top 7". Only after a digit, so a street without
+// its number never takes one; the words are case-sensitive inside the
+// case-blind street rows ("og" is no floor).
+std::u32string flat_after_number() {
+  return UR"~((?:(?:(?<=[0-9])|(?<=[0-9][A-Za-z]))(?-i:(?:[ \t]*[,/][ \t]*|[ \t]+))~"
+         UR"~((?:(?:Whg|Wohnung|App|Appartement|Apartment|Apt|Top)\.?[ \t]?(?:Nr\.[ \t]?)?\d{1,3}(?:[./-]\d{1,3})?[A-Za-z]?)~"
+         UR"~(|\d{1,2}\.[ \t]?(?:OG|Obergeschoss|Stock|Etage)|EG|DG|UG|Erdgeschoss|Dachgeschoss|Hochparterre|Souterrain))~"
+         UR"~((?:,?[ \t]+(?:rechts|links|Mitte|re\.|li\.))?(?![\w\-])(?![.,]\d)))?)~";
+}
+
 std::u32string street_head() { return U"[" + CITY_CAPITALS + U"a-zäöü][a-zäöüßàâéèêëîïôùûçœáíóúñ]{2,25}"; }
 
 const std::u32string STRONG_ENDINGS =
-    UR"~((?:stra(?:ß|ss)e|str\.?|weg|allee|platz|gasse|ring|damm|ufer|h(?:ö|o)fe|kehre|pfad|chaussee|zeile|steig))~";
+    UR"~((?:stra(?:ß|ss)e|str\.?|weg|allee|platz|gasse|ring|damm|ufer|h(?:ö|o)fe|kehre|pfad|chaussee|zeile|steig|vorstadt))~";
 const std::u32string WEAK_ENDINGS = UR"~((?:feld|berg|tal|hof|park|markt))~";
 
 // A day, its month spelled, a year. With `first_ordinal`, also the French
@@ -496,7 +509,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                                    qualifier_word + U")(?![\\w/]))?";
   out.push_back({"PLZ_CITY", U"\\b\\d{5}" + firm_after + U"(?:" + BLANKS + U"|" + wrapped + U")" + article + saint +
                                  city_lead + city_cont + U"*" + word_end + U"(?!['’]\\w)" + qualifier});
-  out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + saint + city_lead + city_cont + U"*" + word_end});
+  // A French-speaking place in Switzerland or Belgium may open with its
+  // article ("1814 La Tour-de-Peilz", "2300 La Chaux-de-Fonds", "1348 Le
+  // Brassus").
+  const std::u32string fr_article = U"(?:(?:La|Le|Les)[ \\u00A0](?=[" + CITY_CAPITALS + U"]))?";
+  out.push_back({"PLZ_CITY_4", U"\\b\\d{4}" + BLANKS + saint + fr_article + city_lead + city_cont + U"*" + word_end});
   // A street named after a person or a title joins the words of the name
   // and the street word by hyphens ("Heinrich-Heine-Allee 12", "Graf-Adolf-
   // Str. 41", "Rosa-Luxemburg-Platz 2"); with its house number only, since
@@ -506,7 +523,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
       U"Damm|Ufer|Chaussee|Steig|Pfad|Zeile|Kehre)" + house_number();
   out.push_back({"STREET",
                  U"\\b(?:(?P<hyphen>" + hyphen_street + U")|" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() +
-                     U"?|(?P<weak>" + WEAK_ENDINGS + U")" + house_number() + U"?))\\b",
+                     U"?|(?P<weak>" + WEAK_ENDINGS + U")" + house_number() + U"?))\\b" + flat_after_number(),
                  RE_IGNORECASE});
   // A street name after the adjective of a place or an old attribute
   // ("Hernalser Hauptstraße 44/2/17", "Vegesacker Heerstr. 101", "Obere
@@ -517,7 +534,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  U"(?<![\\w-])(?P<pre>[" + CITY_CAPITALS + U"][a-zäöüß]{3,20}er|Obere|Untere|Alte|Neue|Hohe|Lange|Kurze|Gro(?:ß|ss)e|Kleine|"
                      U"Linke|Rechte|Innere|Äu(?:ß|ss)ere|Vordere|Hintere|Mittlere)" +
                      BLANKS + U"(?P<street>[" + CITY_CAPITALS + U"][a-zäöüß]{2,25}(?i:stra(?:ß|ss)e|str\\.|weg|allee|platz|gasse|damm|ring|ufer|chaussee|steig|zeile))" +
-                     house_number() + U"\\b"});
+                     house_number() + U"\\b" + flat_after_number()});
   out.push_back({"STREET_STRICT",
                  U"\\b" + street_head() + U"(?:" + STRONG_ENDINGS + house_number() + U"?|" + WEAK_ENDINGS +
                      house_number() + U")\\b",
@@ -535,7 +552,7 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                      // A noun that names a street only in an address ("Bonner
                      // Wall 15, 50677 Köln"); the handler asks for one.
                      UR"~((?P<noun>Ring|Wall|Markt|Graben|Tor|Steg|Hof|Kamp|Deich|Anger|Stieg|Bogen|Kai)))~" +
-                     house_number() + U"\\b"});
+                     house_number() + U"\\b" + flat_after_number()});
   const std::u32string capword = up + low + U"{2,25}";
   out.push_back(
       {"STREET_PREP",

@@ -53,7 +53,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string side =
       U"(?: (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro|esq|dto|dta|esquerdo|direito|frente)\\.?(?![\\w]))?";
   const std::u32string floor_part =
-      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Z](?![\\w]))?" + side + U"|,? \\d{1,2}(?:r|n|t|a|è|er|on)(?![\\w])" + side +
+      U"(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Z](?![\\w])| \\d{1,2}(?![\\w%/:º°ª]|[.,]\\d|\\.[º°ª]))?" + side + U"|,? \\d{1,2}(?:r|n|t|a|è|er|on)(?![\\w])" + side +
       U"|,? (?i:esc\\.|escalera|escala|bloque|bl\\.|portal|puerta|pta\\.|porta|piso|planta|local|lok\\.|m\\.|"
       U"int\\.|interno|scala|piano|apto\\.?|apt\\.?|ap\\.|kv\\.|sc\\.|et\\.) ?(?:[A-Za-z]?\\d{1,3}[A-Za-z]?|[A-Za-z])(?![\\w])" + side +
       U"|, (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|ático|atico|sótano|r/c)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?" +
@@ -77,7 +77,7 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   const std::u32string fr_type =
       U"(?:rue|avenue|allée|allee|impasse|boulevard|bd|chemin|quai|cours|place|square|passage|route|voie|cité|traverse|montée|faubourg|"
       U"villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|parvis|Rue|Allée|Impasse|Boulevard|"
-      U"Chemin|Quai)";
+      U"Chemin|Quai|hent|straed|bali|plasenn|kae)";
   const std::u32string fr_chunk = U"(?:(?:(?:de|du|des|la|le|aux) |l['’] ?){0,2}" + title + U")";
   // The building, staircase, flat or floor after it belongs to the street
   // ("6 Rue des Tanneurs, bât. B").
@@ -120,7 +120,11 @@ void add_foreign_address_patterns(std::vector<PatternSource>& out) {
   // British town with its post code there ("Reading RG1 8QT").
   // A place in capitals has four letters or more ("2018-761 DC" is a
   // decision, "7002 VV RVG" a fee line).
-  const std::u32string place_word = U"(?:" + title + U"|" + up + U"{4,}(?:-" + up + U"+)*)";
+  // A French place joins its parts by hyphens around small link words
+  // ("1814 La Tour-de-Peilz", "1095 Lutry-sur-Lac").
+  const std::u32string place_title =
+      up + low + U"+(?:-(?:(?:de|du|des|la|le|les|lès|sur|sous|en|et)-)*" + up + low + U"+)*";
+  const std::u32string place_word = U"(?:" + place_title + U"|" + up + U"{4,}(?:-" + up + U"+)*)";
   const std::u32string place = U"(?:(?:St|Ste|Sta|S)\\. )?" + place_word +
                                U"(?:(?: (?i:do|da|dos|das|de|del|am|an der|im|bei|nad|pod))? " + place_word + U"){0,2}";
   out.push_back(

@@ -116,7 +116,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // capital, so "flat roof" names no flat.
   const std::u32string unit_id = UR"~((?:\d{1,4}[A-Za-z]?|[A-Z]\d{0,3})\b)~";
   const std::u32string unit_lead = U"(?:Flat|Apartment|Apt\\.?|Unit|Suite|Ste\\.?|Studio) " + unit_id;
-  const std::u32string unit_tail = U"(?:,? (?i:flat|apartment|apt\\.?|unit|suite|ste\\.?) " + unit_id + U")?";
+  // A US trailer park's lot stands there too ("2207 Brainerd Rd, Lot 14").
+  const std::u32string unit_tail = U"(?:,? (?i:flat|apartment|apt\\.?|unit|suite|ste\\.?|lot|trlr) " + unit_id + U")?";
   // A house's name ends in a word for a house; "The" and a name counts
   // only before a street without a number ("The Property, 12 Abbey Road"
   // names the property, not a house).
@@ -276,11 +277,14 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?!(?:Mile|Miles|Mi|Yard|Yards|Foot|Feet|Meter|Meters|Km|K|Lap|Laps|Minute|Minutes|Hour|Hours|Day|Days|"
       U"Night|Nights|Week|Weeks|Month|Months|Year|Years|Season|Game|Games|Point|Points|Man|Person|Player|"
       U"Players|Team|Teams|Star|Hole|Holes|Inch|Pound|Lb)\\b)";
+  // The secondary unit after the street is the post's: a flat, a suite, a
+  // trailer park's lot or space, a building or a room ("2207 Brainerd Rd,
+  // Lot 14", "88 Pine St Trlr 3").
   out.push_back({"US_STREET", U"\\b((?:" + unit_lead + U",? )?(?:\\d{1,3}-\\d{1,3}|\\d{1,6}) (?:" + us_compass + U" )?" +
                                   U"(?:" + us_name_word + U"(?: " + word + U"){0,2} " + us_suffixes + U"|" + us_measure +
                                   us_name_word + U"(?: " + word + U"){0,2} " + us_landscape_suffixes +
                                   U"(?![\\w'’])(?! (?i:" + us_suffixes + U")\\b))" +
-                                  U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?) [A-Za-z0-9]{1,6})?" +
+                                  U"(?: (?:NW|NE|SW|SE))?(?:,? (?:Apt\\.?|Suite|Unit|Ste\\.?|Lot|Trlr|Spc|Space|Bldg|Rm) [A-Za-z0-9]{1,6})?" +
                                   unit_tail + U"|" + us_caps_street + U")\\b"});
   // The state by its code, after a comma or without one as forms and
   // quick notes write it ("Tulsa OK 74107"), or spelled out after a comma
@@ -332,7 +336,10 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   out.push_back({"FR_STREET",
                  U"\\b((?:(?i:appartement|appt\\.?|apt\\.?) [0-9A-Z]{1,4}, )?\\d{1,4}(?:[-–]\\d{1,4})?(?: ?(?:bis|ter|[A-D])(?![\\w]))?,? "
                  U"(?i:rue|avenue|av\\.?|boulevard|bd|place|impasse|allée|allee|cours|quai|chemin|route|traverse|montée|faubourg|chaussée|"
-                 U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis) (?:" + fr_chunk +
+                 U"square|cité|passage|voie|villa|résidence|promenade|esplanade|sentier|hameau|venelle|ruelle|rond-point|parvis|"
+                 // Brittany's street signs in Breton: road, street, avenue,
+                 // square, quay ("3 hent Ar Menez", "12 straed ar Vur").
+                 U"hent|straed|bali|plasenn|kae) (?:" + fr_chunk +
                      U"(?: " + fr_chunk + U"){0,3}|(?-i:" + fr_caps_chunk + U"(?: " + fr_caps_chunk + U"){0,3}))" + fr_unit + U")\\b"});
   // A plate of the national series (two letters, three digits, two
   // letters, joined by hyphens; I, O and U are not issued) after a word for
@@ -384,7 +391,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // door ("3.º izda.", "4.º B", "1.º 2.ª", "pta. 5", "piso 2, puerta A",
   // "bajo", "bajos 2", "ático"). A floor word is a whole word: the value
   // never ends inside one ("bajo" of "bajos"). Catalan writes the floor and
-  // the door as ordinals with a letter ("1r 2a", "2n 1a").
+  // the door as ordinals with a letter ("1r 2a", "2n 1a"). The door may
+  // follow the floor's ordinal as a bare number ("1º 3", "2.º 14").
   const std::u32string es_type =
       U"(?:[Cc]/ ?|(?i:Calle|Avenida|Avda\\.|Avd\\.|Av\\.|Plaza|Pza\\.|Paseo|Pº|Camino|Cno\\.|Carretera|Ctra\\.|Ronda|Rda\\.|"
       U"Travesía|Trav\\.|Pje\\.|Gta\\.|"
@@ -394,7 +402,7 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
       U"(?:(?:,? (?:n\\.?\\s?[º°o]\\.? ?|núm\\. ?)?)\\d{1,4}(?: ?[A-Za-z](?![\\w.]))?|, (?i:nave|parcela) \\d{1,4}"
       U"(?: ?[A-Za-z](?![\\w.]))?)";
   const std::u32string es_floor =
-      U"(?:(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?)?|"
+      U"(?:(?:,? \\d{1,2}\\.?[º°ª](?: ?[A-Za-z](?![\\w])| (?i:izda|dcha|izq|der|izquierda|derecha|centro|ctro)\\.?| \\d{1,2}(?![\\w%/:º°ª]|[.,]\\d|\\.[º°ª]))?|"
       U",? \\d{1,2}(?:r|n|t|a|è)(?![\\w])|, \\d{1,2}[A-Z](?![\\w])|"
       U", piso \\d{1,2}(?:, puerta [A-Za-z])?|"
       U", (?i:bajos?|entresuelo|entlo\\.|principal|pral\\.|[áa]tico|s[óo]tano)(?![\\w])(?: [A-Za-z0-9](?![\\w]))?|"

@@ -535,7 +535,7 @@ TEST(Registration, EveryAddressHandlerIsRegistered) {
   // address, the streets and post codes of another country and the Turkish
   // street and place in another country's case, the street without a
   // street ending before its post code
-  EXPECT_EQ(address_handler_keys().size(), 22u);
+  EXPECT_EQ(address_handler_keys().size(), 23u);
   for (const auto& key : address_handler_keys()) EXPECT_TRUE(HANDLERS().count(key)) << key;
 }
 

@@ -157,7 +157,7 @@ TEST(StepTable, RowsAsTranscribed) {
   EXPECT_EQ(orders.size(), 365u);
   EXPECT_EQ(names.size(), 365u);
   EXPECT_EQ(categories.size(), 111u);
-  EXPECT_EQ(handlers.size(), 160u);
+  EXPECT_EQ(handlers.size(), 161u);
   EXPECT_EQ(positions, 251);
   EXPECT_EQ(low_conf, 19);
   EXPECT_EQ(decimals, 168);
@@ -186,7 +186,7 @@ TEST(StepTable, RowsAsTranscribed) {
 
 TEST(StepTable, EveryHandlerKeyIsRegistered) {
   for (const auto& s : PIPELINE_SORTED()) EXPECT_TRUE(HANDLERS().count(s.handler)) << s.handler;
-  EXPECT_EQ(HANDLERS().size(), 160u);
+  EXPECT_EQ(HANDLERS().size(), 161u);
 }
 
 TEST(StepTable, EveryRowFindsItsPattern) {
