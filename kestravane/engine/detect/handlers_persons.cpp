@@ -1138,8 +1138,19 @@ char32_t listed_lead(const Match& m) {
   return b > 0 ? text[b - 1] : U'\n';
 }
 
-// A label's colon stands before the list form.
-bool label_before(const Match& m) { return listed_lead(m) == U':'; }
+// A label's colon stands before the list form, or the leader of dots that
+// a form sets between its label and the value ("Schüler/in ..... Wiśniewski,
+// Natalia").
+bool label_before(const Match& m) {
+  const char32_t lead = listed_lead(m);
+  if (lead == U':') return true;
+  if (lead != U'.') return false;
+  const View text = m.subject();
+  std::size_t b = m.start(m.matched("sur") ? "sur" : "caps");
+  if (b == 0 || text[b - 1] != U' ') return false;
+  while (b > 0 && text[b - 1] == U' ') --b;
+  return b >= 2 && text[b - 2] == U'.';
+}
 
 // The list form fills a table cell: a cell mark before it and a cell mark
 // or the line's end after it, or the start of the line before it and a

@@ -251,10 +251,10 @@ bool travel_place_word(View w, bool first, bool last) {
 }
 
 // A saint's name as places, churches and parishes bear it ("San Lázaro",
-// "Saint-Martin", "Sankt Georgen").
+// "Saint-Martin", "Sankt Georgen", Irish "Naomh Bríd").
 bool saint_word(View w) {
   static const WordSet s = keys({U"san", U"santa", U"santo", U"sant", U"saint", U"sainte", U"st.", U"ste",
-                                 U"ste.", U"sankt", U"são"});
+                                 U"ste.", U"sankt", U"são", U"naomh"});
   return in(s, w);
 }
 
@@ -320,6 +320,16 @@ std::optional<NameCore> name_core(View value, bool turkish) {
       // Emma Hart").
       s = c;
     } else {
+      break;
+    }
+  }
+  // A name holds no column gap: the words after a run of three blanks or a
+  // tab are the next field of a form's line ("First name: Caoimhe
+  // Surname: ..."), the name ends before them.
+  for (std::size_t k = s + 1; k < e; ++k) {
+    const View gap = value.substr(words[k - 1].end, words[k].start - words[k - 1].end);
+    if (gap.size() >= 3 || gap.find(U'\t') != View::npos) {
+      e = k;
       break;
     }
   }
