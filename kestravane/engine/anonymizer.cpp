@@ -799,6 +799,7 @@ class Call {
     auto cut = person_spans::name_core(value, tr_or_active_country(s_) == "TR");
     if (!cut) cut = person_spans::label_before_given_name(input_, value);
     if (!cut) cut = person_spans::given_name_after_spouse_word(input_, value);
+    if (!cut) cut = person_spans::title_of_form_choice(input_, value);
     // A core that ends inside a word (a genitive's "s" glued on after it) is
     // replaced as a person's name, whose restore reads the ending; where the
     // case knows that word as another kind of value (a firm's name), the
@@ -2902,12 +2903,10 @@ class Call {
     // from a word: the Austrian engineer's and school councillor's ("DI
     // Clemens Mairhofer", "OSR Anna Gruber"), the French professor's ("Pr
     // Élisabeth Varenne", "Pre") and, in French text, the lawyer's ("Me
-    // Dupont"), and the German word for a married couple before its
-    // surname ("Eheleute Kaya", "Ehepaar Strobl"). The surrogate keeps the
-    // short form as written.
+    // Dupont"). The surrogate keeps the short form as written.
     {
       static const core::Regex& short_given = core::Regex::pinned(
-          UR"~((?<![\w.])([A-ZÁÉÍÓÚ]\.?[ªº]\.?|DI|OSR|Pr\.?|Pre\.?|Me|Eheleute|Ehepaar)[ \t]+(__KQ_[A-Z]+_\d+__))~");
+          UR"~((?<![\w.])([A-ZÁÉÍÓÚ]\.?[ªº]\.?|DI|OSR|Pr\.?|Pre\.?|Me)[ \t]+(__KQ_[A-Z]+_\d+__))~");
       const bool french = lexicon::dictionary_language() == "fr";
       std::vector<JoinedName> shorts;
       for (const auto& m : short_given.finditer(work_)) {
@@ -2916,12 +2915,6 @@ class Call {
         if (!real) continue;
         const Text written(m.group(1));
         if (written == U"Me" && !french) continue;
-        // A married couple addressed by the shared surname ("Eheleute
-        // Kaya") is one value with it; a given name after the word opens
-        // the couple's names ("Eheleute Maria und Johann Stöckl").
-        if ((written == U"Eheleute" || written == U"Ehepaar") &&
-            (real->find(U' ') != Text::npos || lexicon::is_known_first_name(*real)))
-          continue;
         Text merged = written + U" " + *real;
         if (map_.input().find(merged) == Text::npos) continue;
         shorts.push_back({m.start(), m.end(), std::move(merged), written + U" " + mm.at(marker), position_of(*real)});
@@ -3543,6 +3536,12 @@ class Call {
   // "Lucia Ortega-Ruiz"), where the rows found its parts apart: a person's
   // value right before the hyphen, and after it a person's value of one
   // word or a common surname.
+  static bool saint_word(const Text& word) {
+    static const std::unordered_set<Text> saints = {U"saint", U"sainte", U"san", U"santa", U"santo",
+                                                    U"sankt", U"st", U"ste", U"são"};
+    return saints.count(core::lower(word)) != 0;
+  }
+
   void double_surnames_joined() {
     if (work_.find(U"__-") == Text::npos) return;
     static const auto re = [] {
@@ -3568,9 +3567,10 @@ class Call {
         markers.push_back(second);
         second = *real;
       } else if (!lexicon::is_common_surname(second) &&
-                 lexicon::is_ordinary_word(second, lexicon::dictionary_language())) {
-        // A noun joined to a surname names a thing ("Keller-Bastelraum");
-        // a name no word list holds is the second surname ("Famille
+                 (lexicon::is_ordinary_word(second, lexicon::dictionary_language()) || saint_word(*first))) {
+        // A noun joined to a surname names a thing ("Keller-Bastelraum"),
+        // a name after a saint's word a place ("Saint-Herblain"); another
+        // name no word list holds is the second surname ("Famille
         // Jaquier-Rochat").
         continue;
       }

@@ -828,12 +828,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
   // Navarro Gil"); surnames joined by "y"/"et" after it are each a
   // person of their own (person_spans/plural_titles.h), so a conjunction
   // after the name leaves the match.
-  // German writes a married couple so too ("Eheleute Kaya", "Ehepaar
-  // Rüegg-Schmid"); their given names before the surname ("Eheleute Maria und
-  // Johann Stöckl") are the couple's row.
-  out.push_back({"PLURAL_TITLE_SURNAME", U"(?<![\\w.])((?:Sres\\.|Sras\\.|Srs\\.|Srtas\\.|Mmes|MM\\.|Messrs\\.?|Eheleute|Ehepaar)[ \\t]+(" + name_word +
+  out.push_back({"PLURAL_TITLE_SURNAME", U"(?<![\\w.])((?:Sres\\.|Sras\\.|Srs\\.|Srtas\\.|Mmes|MM\\.|Messrs\\.?)[ \\t]+(" + name_word +
                                              U"(?:[ \\t]+" + name_word + U")?))(?![\\w\\-])(?![ \\t]*,[ \\t]*" + up +
-                                             U")(?![ \\t]+(?:y|e|et|and|&|und|u\\.)[ \\t])"});
+                                             U")(?![ \\t]+(?:y|e|et|and|&)[ \\t])"});
 
   // A surname after the short form of a German police rank ("Zeuge PHM
   // Obergruber", "KHK Brandstätter", "POKin Lechleitner"); the rank stays outside the

@@ -1,10 +1,12 @@
 #include "kestravane/engine/detect/person_spans/school_names.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 #include <unordered_set>
 
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine::person_spans {
@@ -27,15 +29,18 @@ const std::unordered_set<Text>& school_words() {
   return s;
 }
 
-// Adjectives that stand between the kind of school and its name
+// Words that stand between the kind of school and its name: adjectives
 // ("École élémentaire publique", "Colegio Público", "Scoil Phobail" - the
-// community's), compared in small letters.
+// community's) and a saint's word, compared in small letters.
 const std::unordered_set<Text>& school_adjectives() {
   static const std::unordered_set<Text> s = {
       U"élémentaire", U"elementaire", U"primaire", U"publique", U"public", U"privée", U"privé", U"privee",
       U"prive", U"bilingue", U"international", U"internationale", U"público", U"pública", U"publico",
       U"publica", U"concertado", U"concertada", U"privado", U"privada", U"rural", U"bilingüe", U"internacional",
-      U"phobail", U"náisiúnta", U"chuimsitheach"};
+      U"phobail", U"náisiúnta", U"chuimsitheach",
+      // the saint a school is named after ("Scoil Naomh Bríd", "Colegio San
+      // José", "École Sainte-Marie")
+      U"naomh", U"san", U"santa", U"santo", U"saint", U"sainte", U"st.", U"st"};
   return s;
 }
 
@@ -53,13 +58,13 @@ View word_before(View text, std::size_t end, std::size_t& start) {
 
 bool school_before(View text, std::size_t at) {
   std::size_t pos = at;
-  for (int step = 0; step < 3; ++step) {
+  for (int step = 0; step < 4; ++step) {
     std::size_t start = 0;
     const View w = word_before(text, pos, start);
     if (w.empty()) return false;
     const Text low = core::lower(w);
     if (school_words().count(low)) return true;
-    if (step == 2) return false;
+    if (step == 3) return false;
     if (!school_adjectives().count(low)) return false;
     pos = start;
   }
@@ -94,6 +99,27 @@ bool identifier_scheme_word(View value) {
       // Switzerland: old-age insurance number
       U"AHV", U"AVS"};
   return s.count(Text(value)) != 0;
+}
+
+std::optional<NameCore> title_of_form_choice(View text, View value) {
+  const std::size_t blank = value.find(U' ');
+  if (blank == View::npos || blank == 0 || blank + 1 >= value.size()) return std::nullopt;
+  const View title = value.substr(0, blank);
+  if (!persons::is_title_token(title)) return std::nullopt;
+  std::size_t seen = 0;
+  for (std::size_t at = text.find(value); at != View::npos; at = text.find(value, at + 1)) {
+    if (at > 0 && core::is_word_char(text[at - 1])) continue;
+    // "D./Dña.", "Sr./Sra.", "Herr/Frau": a title, a slash, this title.
+    if (at < 2 || text[at - 1] != U'/') return std::nullopt;
+    std::size_t b = at - 1;
+    while (b > 0 && !core::is_space(text[b - 1]) && text[b - 1] != U'/') --b;
+    if (!persons::is_title_token(text.substr(b, at - 1 - b))) return std::nullopt;
+    ++seen;
+  }
+  if (seen == 0) return std::nullopt;
+  std::size_t start = blank;
+  while (start < value.size() && value[start] == U' ') ++start;
+  return NameCore{start, value.size()};
 }
 
 bool office_named_by_role(View value) {
