@@ -7,6 +7,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
+#include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -335,6 +336,20 @@ std::optional<NameCore> name_core(View value, bool turkish) {
   }
   // An elided French word after the name ("Julien jusqu'en juin").
   while (e - s >= 2 && elided_stem(words[e - 1].text)) --e;
+  // A word in small letters after a capitalised name is the sentence's
+  // next word, a verb a chat glued on ("Cian wasnt able", "@Ole überweis
+  // einfach"): a name's own words in small letters are its particles, and a
+  // name written all in small letters has no capital first. A short form in
+  // capitals before such a word is an office's ("LEA representative").
+  if (!turkish && capitalised(words[s].text) && !core::isupper(words[s].text)) {
+    while (e - s >= 2) {
+      const View last = words[e - 1].text;
+      if (last.empty() || !core::islower(last) || patterns::is_name_particle(last) ||
+          words[e - 1].end != words[e - 1].start + last.size())
+        break;
+      --e;
+    }
+  }
   // A preposition before a lone given name is no particle of a surname
   // ("die Geburtsurkunde von Mathilde").
   if (e - s == 2 && (words[s].text == U"von" || words[s].text == U"vom") &&
