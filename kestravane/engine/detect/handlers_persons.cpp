@@ -1407,7 +1407,15 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   // The surname follows the last of the initials, dotted or not.
   const bool undotted = name.find(U'.') == View::npos;
   const std::size_t dot = undotted ? name.find_last_of(U" \t") : name.rfind(U'.');
-  const Text surname = core::strip(name.substr(dot + 1));
+  Text surname = core::strip(name.substr(dot + 1));
+  const Text written_surname = surname;
+  // An Irish surname's lead ("Mac Giolla", "Ní Bhriain") stays in the
+  // value; the word after it is the one that must pass as a name.
+  if (const std::size_t blank = surname.find(U' '); blank != Text::npos) {
+    const auto& leads = patterns::IRISH_PATRONYMIC_LEADS();
+    if (undotted || std::find(leads.begin(), leads.end(), surname.substr(0, blank)) == leads.end()) return m.str();
+    surname = core::strip(surname.substr(blank + 1));
+  }
   const Text low = core::lower(surname);
   if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
   // Initials without dots say less: the surname is no ordinary word of the
@@ -1429,10 +1437,11 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
       return m.str();
   }
   if (turn_label) {
-    const std::size_t at = m.start(group) + name.size() - surname.size();
+    const std::size_t at = m.start(group) + name.size() - written_surname.size();
     ReplaceArgs a = args_with(pos_of(at), 0.85);
     a.surname_only = true;
-    return match_before(m, at) + ctx.replace_or_reuse(surname, step.category, a) + match_after(m, m.end(group));
+    return match_before(m, at) + ctx.replace_or_reuse(written_surname, step.category, a) +
+           match_after(m, m.end(group));
   }
   ReplaceArgs a = args_with(pos_of(m.start(group)), 0.85);
   a.surname_only = true;

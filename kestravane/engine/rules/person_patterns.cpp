@@ -747,11 +747,13 @@ Text listed_name_record() {
 // ("Betreuung K. Ebenhöh" after "Anwesend: K. Ebenhöh"). Up to three
 // initials stand before the surname, a hyphenated given name as its two
 // initials ("A. J. Whitcombe", "J.-P. Garnier"): all belong to the value, so no
-// real initial is left standing before it. Initials in a row are parted by
+// real initial is left standing before it. An Irish surname keeps its lead
+// ("F. Mac Giolla", "S. Ní Bhriain"). Initials in a row are parted by
 // blanks; a dotted abbreviation ("P.O.", a rank) stays outside.
 Text initial_surname() {
   const Text initial = upper_cls() + U"\\.(?:-" + upper_cls() + U"\\.)?";
-  const Text value = U"(?:" + initial + U"[ \\t]+){0,2}" + initial + U"[ \\t]?" + token(2, 26);
+  const Text value =
+      U"(?:" + initial + U"[ \\t]+){0,2}" + initial + U"[ \\t]?(?:" + patronymic_chain() + U")?" + token(2, 26);
   // Where the place marks a person, British forms and bank details also
   // write the initials without dots ("Payee: H J Bellamy", "Signed: R
   // Okafor"); a lone vowel there is more often a word ("A", "I", "Y"),

@@ -344,8 +344,10 @@ std::optional<NameCore> name_core(View value, bool turkish) {
   if (!turkish && capitalised(words[s].text) && !core::isupper(words[s].text)) {
     while (e - s >= 2) {
       const View last = words[e - 1].text;
+      // A surname written in small letters stays ("Anna schmidt").
       if (last.empty() || !core::islower(last) || patterns::is_name_particle(last) ||
-          words[e - 1].end != words[e - 1].start + last.size())
+          words[e - 1].end != words[e - 1].start + last.size() ||
+          lexicon::is_common_surname(core::capitalize(last)))
         break;
       --e;
     }

@@ -13,6 +13,7 @@
 #include "kestravane/countries/country.h"
 #include "kestravane/engine/anonymizer.h"
 #include "kestravane/engine/detect/person_spans/school_names.h"
+#include "kestravane/engine/restore/deep_deanonymize.h"
 #include "person_call_rows.h"
 
 namespace kestravane::engine {
@@ -56,6 +57,11 @@ TEST(SchoolPapers, PersonsAsWritten) {
        {U"Lucien GARNIER-MBAYE"},
        {U"GARNIER-MBAYE"},
        {}},
+      // An initial before an Irish surname with its lead.
+      {"IE", U"Strategies: paired reading, 10 min daily.\n\nSigned: N. Brennan / K. Tobin / D. Mac Suibhne",
+       {U"D. Mac Suibhne", U"N. Brennan"},
+       {U"Mac Suibhne"},
+       {}},
       // A title a form offers as a choice is the form's; a title of the
       // person's own belongs to the value.
       {"ES",
@@ -89,6 +95,9 @@ TEST(SchoolPapers, WordsThatNameNoOne) {
        {U"Aoibhinn"},
        {U"Naomh Colmcille", U"Aoibhinn            Surname", U"Colmcille"},
        {U"Naomh Colmcille"}},
+      // A word in small letters a note or chat writes after a given name.
+      {"IE", U"Dear Mr Brennan, Oisin wasnt able to do his homework last night.\nMaura Tierney",
+       {U"Oisin", U"Maura Tierney"}, {U"Oisin wasnt"}, {U"wasnt able"}},
       // An office signed or listed by its role.
       {"US",
        U"If you believe our records are incorrect, call the attendance line.\n\nSincerely,\nAttendance Supervisor",
@@ -129,8 +138,8 @@ TEST(SchoolPapers, SchoolNamesAndSchemes) {
   EXPECT_FALSE(person_spans::office_named_by_role(U"Supervisor"));
 }
 
-// An answer that names the person of a "Surname, Given" value by the given
-// name alone restores that given name, not the surname.
+// A model's answer that names the person of a "Surname, Given" value by the
+// given name alone restores that given name, not the surname.
 TEST(SchoolPapers, GivenNameOfTheListFormRestores) {
   countries::UseCountry country("DE");
   AnonymizeOptions o;
@@ -146,7 +155,7 @@ TEST(SchoolPapers, GivenNameOfTheListFormRestores) {
   // first word.
   const std::size_t comma = fake.find(U", ");
   const Text given = comma != Text::npos ? fake.substr(comma + 2) : fake.substr(0, fake.find(U' '));
-  EXPECT_EQ(deanonymize(U"Liebe " + given + U", willkommen!", &s), Text(U"Liebe Zofia, willkommen!"));
+  EXPECT_EQ(deanonymize_text(Text(U"Liebe " + given + U", willkommen!"), &s), Text(U"Liebe Zofia, willkommen!"));
 }
 
 }  // namespace school_paper_tests
