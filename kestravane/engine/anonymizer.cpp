@@ -59,6 +59,7 @@
 #include "kestravane/engine/detect/person_spans/name_order.h"
 #include "kestravane/engine/detect/person_spans/nicknames.h"
 #include "kestravane/engine/detect/person_spans/plural_titles.h"
+#include "kestravane/engine/detect/person_spans/school_names.h"
 #include "kestravane/engine/detect/person_spans/travel_words.h"
 #include "kestravane/engine/detect/person_spans/listed_persons.h"
 #include "kestravane/engine/detect/person_spans/short_given_names.h"
@@ -796,6 +797,7 @@ class Call {
     persons_in_lists();
     nicknames_inside_names();
     double_surnames_joined();
+    given_names_before_compound_surnames();
     person_initials_and_handles();
     echo_glued_figures();
     values_inside_kept_frames();
@@ -846,6 +848,7 @@ class Call {
     auto cut = person_spans::name_core(value, tr_or_active_country(s_) == "TR");
     if (!cut) cut = person_spans::label_before_given_name(input_, value);
     if (!cut) cut = person_spans::given_name_after_spouse_word(input_, value);
+    if (!cut) cut = person_spans::title_of_form_choice(input_, value);
     // A core that ends inside a word (a genitive's "s" glued on after it) is
     // replaced as a person's name, whose restore reads the ending; where the
     // case knows that word as another kind of value (a firm's name), the
@@ -887,9 +890,11 @@ class Call {
   // months ("Jan and July"; see month_lists.h) and a feast's name that is
   // also a given name ("Asunción de la Virgen") or a saint's after the
   // title ("Pfarre Hl. Florian") or a part of a rite's name ("Mevlid-i
-  // Şerif"; see devotional_names.h), and a code letter with its word in
-  // a menu's legend of allergens ("H Schalenfrüchte"; see
-  // school_schedules.h). In a text that shows itself a
+  // Şerif"; see devotional_names.h), a code letter with its word in a
+  // menu's legend of allergens ("H Schalenfrüchte"; see
+  // school_schedules.h), a school's name after a person ("collège
+  // Jules-Ferry") and the short form of an identifier's scheme ("INE",
+  // "UCAS"; see school_names.h). In a text that shows itself a
   // template, a value of any kind written as a placeholder ("Musterweg 7",
   // "0123 4567890", "erika.muster@example.org", "Musterbau AG") stays too
   // (see template_text.h), unless the case knows it.
@@ -913,7 +918,8 @@ class Call {
         person_spans::vehicle_model_name(input_, v) || person_spans::airport_code_place(input_, v) ||
         person_spans::town_after_firm(input_, v) || person_spans::no_reply_sender(input_, v) ||
         person_spans::spouse_word_after_possessive(input_, v) || person_spans::foreign_given_name_as_word(input_, v) ||
-        code_legend_entry(input_, v))
+        code_legend_entry(input_, v) || person_spans::school_named_after(input_, v) ||
+        person_spans::identifier_scheme_word(v) || person_spans::office_named_by_role(v))
       return cb_.keep_released(value);
     if (!public_talk_) return std::nullopt;
     for (const Text& w : core::split(v))
@@ -3559,10 +3565,76 @@ class Call {
     drop_parts_joined_away(parts);
   }
 
+  // Outside German, whose nouns are capitalised, a capitalised word that
+  // no list holds as a given name is one where it stands inside a sentence
+  // ("notre fille Clémence FAURE-DIALLO") or alone with the surname on its
+  // line (a signature), and is no stopword of the language.
+  bool unlisted_given_before(std::size_t start, std::size_t end) const {
+    const std::string lang = lexicon::dictionary_language();
+    if (lang.empty() || lang == "de" || lang == "tr") return false;
+    const Text word = work_.substr(start, work_.find_first_of(U" \t", start) - start);
+    if (lexicon::STOPWORDS().count(core::lower(word))) return false;
+    std::size_t b = start;
+    while (b > 0 && (work_[b - 1] == U' ' || work_[b - 1] == U'\t')) --b;
+    const bool line_start = b == 0 || work_[b - 1] == U'\n';
+    if (line_start) {
+      std::size_t e = end;
+      while (e < work_.size() && (work_[e] == U' ' || work_[e] == U'\t' || work_[e] == U'\r')) ++e;
+      return e == work_.size() || work_[e] == U'\n';
+    }
+    return core::is_alpha(work_[b - 1]) || work_[b - 1] == U',';
+  }
+
+  // A given name right before a surname found alone that is hyphenated or
+  // written in capitals ("notre fille Clémence FAURE-DIALLO", "Maxime
+  // Roche-Bonnet") is one value with it: such given names are often words
+  // of the language too ("clémence", "maxime"), which keeps the rows from
+  // reading them alone.
+  void given_names_before_compound_surnames() {
+    {
+      static const core::Regex& given_before = core::Regex::pinned(
+          UR"~((?<![\w.\-'’])(\w+(?:-\w+)?)[ \t]+(__KQ_[A-Z]+_\d+__))~");
+      const auto person_real = [&](std::u32string_view mk) { return person_real_of(mk); };
+      std::vector<std::pair<Text, Text>> joined_parts;  // marker, real
+      std::vector<std::pair<std::size_t, std::size_t>> spans;
+      std::vector<Text> merged_values;
+      for (const auto& m : given_before.finditer(work_)) {
+        const Text given(m.group(1));
+        if (given.size() < 3 || !core::is_upper_char(given.front()) || core::isupper(given)) continue;
+        if (persons::is_title_token(given) || person_spans::names_no_one(given)) continue;
+        if (!lexicon::is_known_first_name(given) && !unlisted_given_before(m.start(), m.end())) continue;
+        const Text marker(m.group(2));
+        const auto real = person_real(marker);
+        if (!real || real->size() < 3 || real->find(U' ') != Text::npos) continue;
+        if (real->find(U'-') == Text::npos && !core::isupper(*real)) continue;
+        if (lexicon::is_known_first_name(*real)) continue;
+        Text merged = given + U" " + *real;
+        if (map_.input().find(merged) == Text::npos) continue;
+        spans.emplace_back(m.start(), m.end());
+        merged_values.push_back(std::move(merged));
+        joined_parts.emplace_back(marker, *real);
+      }
+      for (std::size_t k = spans.size(); k-- > 0;) {
+        ReplaceOptions o;
+        o.position = -1;
+        o.source = "name_run";
+        const Text marker = replace(merged_values[k], "P", o);
+        work_.replace(spans[k].first, spans[k].second - spans[k].first, marker);
+      }
+      drop_parts_joined_away(joined_parts);
+    }
+  }
+
   // A double surname joined by a hyphen is one value ("Zaugg-Keller",
   // "Lucia Ortega-Ruiz"), where the rows found its parts apart: a person's
   // value right before the hyphen, and after it a person's value of one
   // word or a common surname.
+  static bool saint_word(const Text& word) {
+    static const std::unordered_set<Text> saints = {U"saint", U"sainte", U"san", U"santa", U"santo",
+                                                    U"sankt", U"st", U"ste", U"são"};
+    return saints.count(core::lower(word)) != 0;
+  }
+
   void double_surnames_joined() {
     if (work_.find(U"__-") == Text::npos) return;
     static const auto re = [] {
@@ -3587,8 +3659,12 @@ class Call {
         if (!real || real->find(U' ') != Text::npos) continue;
         markers.push_back(second);
         second = *real;
-      } else if (!lexicon::is_common_surname(second)) {
-        // A noun joined to a surname names a thing ("Keller-Bastelraum").
+      } else if (!lexicon::is_common_surname(second) &&
+                 (lexicon::is_ordinary_word(second, lexicon::dictionary_language()) || saint_word(*first))) {
+        // A noun joined to a surname names a thing ("Keller-Bastelraum"),
+        // a name after a saint's word a place ("Saint-Herblain"); another
+        // name no word list holds is the second surname ("Famille
+        // Jaquier-Rochat").
         continue;
       }
       Text merged = *first + U"-" + second;

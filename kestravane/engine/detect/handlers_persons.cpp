@@ -1138,8 +1138,19 @@ char32_t listed_lead(const Match& m) {
   return b > 0 ? text[b - 1] : U'\n';
 }
 
-// A label's colon stands before the list form.
-bool label_before(const Match& m) { return listed_lead(m) == U':'; }
+// A label's colon stands before the list form, or the leader of dots that
+// a form sets between its label and the value ("Schüler/in ..... Wiśniewski,
+// Natalia").
+bool label_before(const Match& m) {
+  const char32_t lead = listed_lead(m);
+  if (lead == U':') return true;
+  if (lead != U'.') return false;
+  const View text = m.subject();
+  std::size_t b = m.start(m.matched("sur") ? "sur" : "caps");
+  if (b == 0 || text[b - 1] != U' ') return false;
+  while (b > 0 && text[b - 1] == U' ') --b;
+  return b >= 2 && text[b - 2] == U'.';
+}
 
 // The list form fills a table cell: a cell mark before it and a cell mark
 // or the line's end after it, or the start of the line before it and a
@@ -1396,7 +1407,15 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
   // The surname follows the last of the initials, dotted or not.
   const bool undotted = name.find(U'.') == View::npos;
   const std::size_t dot = undotted ? name.find_last_of(U" \t") : name.rfind(U'.');
-  const Text surname = core::strip(name.substr(dot + 1));
+  Text surname = core::strip(name.substr(dot + 1));
+  const Text written_surname = surname;
+  // An Irish surname's lead ("Mac Giolla", "Ní Bhriain") stays in the
+  // value; the word after it is the one that must pass as a name.
+  if (const std::size_t blank = surname.find(U' '); blank != Text::npos) {
+    const auto& leads = patterns::IRISH_PATRONYMIC_LEADS();
+    if (undotted || std::find(leads.begin(), leads.end(), surname.substr(0, blank)) == leads.end()) return m.str();
+    surname = core::strip(surname.substr(blank + 1));
+  }
   const Text low = core::lower(surname);
   if (lexicon::STOPWORDS().count(low) || is_greeting_word(low) || !_run_token_ok(surname)) return m.str();
   // Initials without dots say less: the surname is no ordinary word of the
@@ -1418,10 +1437,11 @@ Text _h_initial_surname(const Match& m, const PatternStep& step, PipelineContext
       return m.str();
   }
   if (turn_label) {
-    const std::size_t at = m.start(group) + name.size() - surname.size();
+    const std::size_t at = m.start(group) + name.size() - written_surname.size();
     ReplaceArgs a = args_with(pos_of(at), 0.85);
     a.surname_only = true;
-    return match_before(m, at) + ctx.replace_or_reuse(surname, step.category, a) + match_after(m, m.end(group));
+    return match_before(m, at) + ctx.replace_or_reuse(written_surname, step.category, a) +
+           match_after(m, m.end(group));
   }
   ReplaceArgs a = args_with(pos_of(m.start(group)), 0.85);
   a.surname_only = true;

@@ -223,6 +223,8 @@ class ListedWords {
       titles.push_back(t);
       titles.push_back(core::upper(t));
     }
+    for (const Text& t : persons::RANK_TITLE_WORDS()) titles.push_back(t);
+    titles.push_back(U"DI");
     // It also begins with a title spelled out in small letters ("doctor").
     for (const Text& t : persons::SPELLED_OUT_TITLES()) titles.push_back(t);
     add_list(kTitle, titles, Text(kAsciiLetters) + U"_");

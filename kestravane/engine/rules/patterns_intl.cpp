@@ -810,7 +810,8 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                              U"|['’])*){0,4})(?![\\w/])"});
 
   // Two people under one title pair and their shared surname ("M. et Mme
-  // Roparz", "Mr and Mrs Pennyfeather", "Sr. y Sra. Olmedo").
+  // Roparz", "Mr and Mrs Pennyfeather", "Sr. y Sra. Olmedo"), the lady named
+  // first as often ("Madame et Monsieur Aebischer", "Mrs and Mr Doyle").
   // French bank and tax papers name the holders of a joint account "M. ou
   // Mme", often in capitals and without the dot ("M OU MME"), before the
   // given name and surname or the surname in capitals and the given name.
@@ -821,8 +822,9 @@ void add_intl_patterns(std::vector<PatternSource>& out) {
                                      U"(?:[ \\t]+" + caps_part + U"){0,2}(?:[ \\t]+" + name_word + U")?)";
   out.push_back({"PERSON_COUPLE_TITLED",
                  U"(?<![\\w.])((?:(?:M\\.?|Monsieur|MONSIEUR)[ \\t]+(?:et|ou|ET|OU)[ \\t]+(?:Mme\\.?|MME\\.?|Madame|MADAME)|"
-                 U"Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|"
-                 U"(?:Sr\\.|Señor)[ \\t]+y[ \\t]+(?:Sra\\.|Señora))[ \\t]+" +
+                 U"(?:Mme\\.?|MME\\.?|Madame|MADAME)[ \\t]+(?:et|ou|ET|OU)[ \\t]+(?:M\\.|Monsieur|MONSIEUR)|"
+                 U"Mr\\.?[ \\t]+(?:and|&)[ \\t]+Mrs\\.?|Mrs\\.?[ \\t]+(?:and|&)[ \\t]+Mr\\.?|"
+                 U"(?:Sr\\.|Señor)[ \\t]+y[ \\t]+(?:Sra\\.|Señora)|(?:Sra\\.|Señora)[ \\t]+y[ \\t]+(?:Sr\\.|Señor))[ \\t]+" +
                      couple_name + U")(?![\\w\\-])"});
 
   // The German title pair before both given names and the shared surname

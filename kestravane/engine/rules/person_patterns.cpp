@@ -656,6 +656,10 @@ const Text& TITLE_ALT() {
     // med. vet.", "Mag. rer. nat.").
     Text out = U"(?:(?:Dr\\.?|lic\\.|Mag\\.)(?:" + BLANKS + academic_alt() + U"){0,3}|" + core::alternation(words);
     if (!single.empty()) out += U"|(?-i:" + core::alternation(single) + U")";
+    // The ranks of a school's teachers are titles only as written ("StD",
+    // not "Std" of an hour), and the Austrian graduate engineer's "DI" only
+    // with the kind of school that gave it ("DI (FH) Elke Pirker").
+    out += U"|(?-i:" + core::alternation(persons::RANK_TITLE_WORDS()) + U"|DI(?=[ \\t]+\\((?:FH|TU|TH)\\)))";
     return out + U")";
   }();
   return s;
@@ -705,7 +709,9 @@ const Text& GENERIC_TITLE_ABBR() {
 // capitals, anywhere in a line ("09:00 LÓPEZ CRESPO, Maite", "Ihre Mutter
 // NGUYEN Thi Lan (geb."), there with a form of address before it ("Mme
 // ROUSSEL Odette"), or after the bullet of a list item ("- Brenner, Lukas
-// (Mitgl.-Nr. 0377)"); the handler asks more of those.
+// (Mitgl.-Nr. 0377)"); the handler asks more of those. A form that sets its
+// values after a leader of dots ("Schüler/in ........ Wiśniewski, Natalia")
+// marks the value as a label's colon does.
 Text listed_name_record() {
   const Text part = U"(?:" + token(2, 26) + U"|" + caps_token(2, 26) + U")";
   const Text particle = U"(?i:van|von|vom|der|den|de|del|della|di|da|dos|das|du|la|le|ter|ten|zu)";
@@ -725,7 +731,7 @@ Text listed_name_record() {
   // ("name='Hübner, Cornelia'", "<Nm>Lindner, Carsten</Nm>").
   const Text end = U"(?=[ \\t]*(?:\\n|\\Z|[;|,(\"'<])|[ \\t]{2,}\\S|\\t|[ \\t]+[\u2013\u2014\u00b7\u2022][ \\t])";
   const Text caps_start = U"(?<![\\w'\u2019.-])(?=" + upper_cls() + U"{2})";
-  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|^[ \\t]*\"?|^[ \\t]*[-\u2013\u2022*\u00b7][ \\t]+|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
+  return U"(?:(?:(?<=[:|;\\t])[ \\t]*|(?<=\\.\\.)[ \\t]+|^[ \\t]*\"?|^[ \\t]*[-\u2013\u2022*\u00b7][ \\t]+|(?<=[,;|\\t=:(\\[])[\"']|(?<=[^\\s<]>)|(?<=[ \\t]{2})|" + caps_start + U")(?P<sur>" + surname_word + U"(?:" + word_gap + surname_word + U"){0,4})," + sp + U"(?P<giv>" +
          part + U"(?:" + sp + part + U")?)(?P<ini>" + initial + U")|(?:(?<=:)[ \\t]*|(?<![\\w'\u2019.-])(?P<ttl>(?i:" + TITLE_ALT() + U")[ \\t]+)?(?=" + upper_cls() + U"{2}))(?P<caps>" + caps_token(2, 26) +
          U"(?:" + sp + caps_token(2, 26) + U"){0,2})" + sp + U"(?P<giv2>" + part + U"(?:" + sp + part + U")?))" +
          U"(?![\\w.-])" + end;
@@ -741,11 +747,13 @@ Text listed_name_record() {
 // ("Betreuung K. Ebenhöh" after "Anwesend: K. Ebenhöh"). Up to three
 // initials stand before the surname, a hyphenated given name as its two
 // initials ("A. J. Whitcombe", "J.-P. Garnier"): all belong to the value, so no
-// real initial is left standing before it. Initials in a row are parted by
+// real initial is left standing before it. An Irish surname keeps its lead
+// ("F. Mac Giolla", "S. Ní Bhriain"). Initials in a row are parted by
 // blanks; a dotted abbreviation ("P.O.", a rank) stays outside.
 Text initial_surname() {
   const Text initial = upper_cls() + U"\\.(?:-" + upper_cls() + U"\\.)?";
-  const Text value = U"(?:" + initial + U"[ \\t]+){0,2}" + initial + U"[ \\t]?" + token(2, 26);
+  const Text value =
+      U"(?:" + initial + U"[ \\t]+){0,2}" + initial + U"[ \\t]?(?:" + patronymic_chain() + U")?" + token(2, 26);
   // Where the place marks a person, British forms and bank details also
   // write the initials without dots ("Payee: H J Bellamy", "Signed: R
   // Okafor"); a lone vowel there is more often a word ("A", "I", "Y"),

@@ -165,6 +165,23 @@ const std::vector<Text>& TITLE_WORDS() {
   return list;
 }
 
+const std::vector<Text>& RANK_TITLE_WORDS() {
+  // Studienrat/-rätin, Oberstudienrat/-rätin, Studiendirektor/-in,
+  // Oberstudiendirektor/-in, Studienreferendar/-in, Studienassessor/-in and
+  // Konrektorin, as school papers sign and address them. The masculine
+  // "KR" is left out: two capitals are as often a teacher's initials.
+  static const std::vector<Text> list = {U"StR",    U"StRin",   U"StR'in", U"OStR",  U"OStRin", U"OStR'in",
+                                         U"StD",    U"StDin",   U"OStD",   U"OStDin", U"StRef", U"StRefin",
+                                         U"StAss",  U"StAssin", U"KRin"};
+  return list;
+}
+
+bool is_rank_title(std::u32string_view word) {
+  if (word.size() < 3 || word.size() > 7) return false;
+  const auto& list = RANK_TITLE_WORDS();
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
 const std::vector<Text>& SPELLED_OUT_TITLES() {
   static const std::vector<Text> list = {U"doctor", U"docteur", U"professor", U"professeur"};
   return list;
@@ -233,6 +250,7 @@ bool may_be_tr_title(std::u32string_view word) {
 bool is_title_token(std::u32string_view word) {
   if (word.empty()) return false;
   if (in_title_words_lower(word)) return true;
+  if (is_rank_title(word)) return true;
   if (may_be_tr_title(word) && is_tr_active() && tr_titles_folded().count(lexicon::fold_key(word))) return true;
   return lexicon::learned_title(word);
 }

@@ -41,6 +41,11 @@ using PersonIndex = session::OrderedMap<Text, session::PersonIndexEntry>;
 const std::vector<Text>& TITLE_WORDS();
 // The 9 academic suffixes that may follow "Dr." ("med.", "jur.", ..., "h.c.").
 const std::vector<Text>& ACADEMIC_SUFFIXES_MIXED();
+// German school and civil-service ranks that stand before the surname as
+// "Dr." does ("OStD Dr. Reinecke", "StRin Baumgärtner"). Only their spelling
+// in mixed case tells them from words, so they are compared as written.
+const std::vector<Text>& RANK_TITLE_WORDS();
+bool is_rank_title(std::u32string_view word);
 // The 14 Turkish titles that stand before a name ("Sayın", "Av.", ...).
 const std::vector<Text>& TITLE_WORDS_TR();
 // Titles spelled out in small letters, as transcripts of speech write them
@@ -62,7 +67,8 @@ bool is_post_nominal(std::u32string_view word);
 // registered as a surname alone.
 inline constexpr std::size_t MIN_TOKEN_LEN = 3;
 
-// True when the lower-cased word is a title word; or the active country is
+// True when the lower-cased word is a title word, or the word as written a
+// rank title; or the active country is
 // TR and the word's Turkish fold key is a Turkish title before a name; or
 // the word is one of the user's learned titles.
 bool is_title_token(std::u32string_view word);

@@ -76,7 +76,11 @@ const ViewSet& female_first_names() {
 }
 
 const ViewSet& title_words() {
-  static const ViewSet set(persons::TITLE_WORDS().begin(), persons::TITLE_WORDS().end());
+  static const ViewSet set = [] {
+    ViewSet out(persons::TITLE_WORDS().begin(), persons::TITLE_WORDS().end());
+    out.insert(persons::RANK_TITLE_WORDS().begin(), persons::RANK_TITLE_WORDS().end());
+    return out;
+  }();
   return set;
 }
 

@@ -7,6 +7,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/detect/public_text/template_text.h"
+#include "kestravane/engine/rules/person_patterns.h"
 #include "kestravane/engine/rules/person_registry.h"
 #include "kestravane/lexicon/dictionary_words.h"
 #include "kestravane/lexicon/name_lexicons.h"
@@ -251,10 +252,10 @@ bool travel_place_word(View w, bool first, bool last) {
 }
 
 // A saint's name as places, churches and parishes bear it ("San Lázaro",
-// "Saint-Martin", "Sankt Georgen").
+// "Saint-Martin", "Sankt Georgen", Irish "Naomh Bríd").
 bool saint_word(View w) {
   static const WordSet s = keys({U"san", U"santa", U"santo", U"sant", U"saint", U"sainte", U"st.", U"ste",
-                                 U"ste.", U"sankt", U"são"});
+                                 U"ste.", U"sankt", U"são", U"naomh"});
   return in(s, w);
 }
 
@@ -323,8 +324,34 @@ std::optional<NameCore> name_core(View value, bool turkish) {
       break;
     }
   }
+  // A name holds no column gap: the words after a run of three blanks or a
+  // tab are the next field of a form's line ("First name: Caoimhe
+  // Surname: ..."), the name ends before them.
+  for (std::size_t k = s + 1; k < e; ++k) {
+    const View gap = value.substr(words[k - 1].end, words[k].start - words[k - 1].end);
+    if (gap.size() >= 3 || gap.find(U'\t') != View::npos) {
+      e = k;
+      break;
+    }
+  }
   // An elided French word after the name ("Julien jusqu'en juin").
   while (e - s >= 2 && elided_stem(words[e - 1].text)) --e;
+  // A word in small letters after a capitalised name is the sentence's
+  // next word, a verb a chat glued on ("Cian wasnt able", "@Ole überweis
+  // einfach"): a name's own words in small letters are its particles, and a
+  // name written all in small letters has no capital first. A short form in
+  // capitals before such a word is an office's ("LEA representative").
+  if (!turkish && capitalised(words[s].text) && !core::isupper(words[s].text)) {
+    while (e - s >= 2) {
+      const View last = words[e - 1].text;
+      // A surname written in small letters stays ("Anna schmidt").
+      if (last.empty() || !core::islower(last) || patterns::is_name_particle(last) ||
+          words[e - 1].end != words[e - 1].start + last.size() ||
+          lexicon::is_common_surname(core::capitalize(last)))
+        break;
+      --e;
+    }
+  }
   // A preposition before a lone given name is no particle of a surname
   // ("die Geburtsurkunde von Mathilde").
   if (e - s == 2 && (words[s].text == U"von" || words[s].text == U"vom") &&
