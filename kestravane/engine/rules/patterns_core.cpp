@@ -297,9 +297,12 @@ void add_core_patterns(std::vector<PatternSource>& out) {
   // An area code in brackets closes its bracket: a number in brackets as a
   // whole ("Cris (660 318 472)") leaves both brackets outside the value.
   // After a country code the area code may be one digit (Austria's "+43 1"
-  // Vienna, "+43 5" for nationwide company numbers): "+43 5 90500-4127".
+  // Vienna, "+43 5" for nationwide company numbers): "+43 5 90500-4127";
+  // the one digit stands apart from a whole country code, so that a
+  // country code's last digit is never read as one ("+49 116 116").
   out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP +
-                                 U"?(?:\\(\\d{1,5}\\)|\\d{1,5})|\\(\\d{2,5}\\)|\\d{2,5})" + PHONE_SEP +
+                                 U"?(?:\\(\\d{2,5}\\)|\\d{2,5})|\\+\\d{1,3}(?!\\d)" + PHONE_SEP + U"(?:\\(\\d\\)|\\d)|\\(\\d{2,5}\\)|\\d{2,5})" +
+                                 PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
                                  U"?\\d{2,4})?(?!\\w)(?!\\.\\d)"});
   // A number after its trunk 0 and area code in irregular groups of one to
