@@ -296,7 +296,13 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                  RE_IGNORECASE});
   // An area code in brackets closes its bracket: a number in brackets as a
   // whole ("Cris (660 318 472)") leaves both brackets outside the value.
-  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP + U"?)?(?:\\(\\d{2,5}\\)|\\d{2,5})" + PHONE_SEP +
+  // After a country code the area code may be one digit (Austria's "+43 1"
+  // Vienna, "+43 5" for nationwide company numbers): "+43 5 90500-4127";
+  // the one digit stands apart from a whole country code, so that a
+  // country code's last digit is never read as one ("+49 116 116").
+  out.push_back({"TEL_BARE", U"(?<!\\w)(?<!\\d\\.)(?:\\+\\d{1,3}" + PHONE_SEP +
+                                 U"?(?:\\(\\d{2,5}\\)|\\d{2,5})|\\+\\d{1,3}(?!\\d)" + PHONE_SEP + U"(?:\\(\\d\\)|\\d)|\\(\\d{2,5}\\)|\\d{2,5})" +
+                                 PHONE_SEP +
                                  U"?\\d{3,5}" + PHONE_SEP + U"?\\d{2,5}(?:" + PHONE_SEP +
                                  U"?\\d{2,4})?(?!\\w)(?!\\.\\d)"});
   // A number after its trunk 0 and area code in irregular groups of one to
@@ -392,6 +398,14 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                        UR"~(|(?<![\w.,/-])(?=\d{1,2}\.\d{1,2}\.)(?:)~" + cue + U")" + day +
                        UR"~(\.(?:0?[1-9]|1[0-2])\.)~" + end + UR"~(|(?<![\w.,/-])(?<!\b[Dd]er[ \t])(?<!\b[Dd]es[ \t]))~" + spelled_span + day + UR"~(\.[ \t\u00A0]?)~" +
                        month_word + UR"~((?!\w)(?![ \t\u00A0]*,?[ \t\u00A0]*(?:\d|')))~" +
+                       // A chat or a hasty note leaves the closing dot out
+                       // after a word of a day's date too ("die Frist war am
+                       // 15.2", "seit 3.11 krank"); "ab" and "bis" stay out,
+                       // as they also stand before a version ("ab 3.10"), and
+                       // a unit or a sign after the pair makes it a measure.
+                       UR"~(|(?:(?<=\b[Aa]m[ \t])|(?<=\b[Vv]om[ \t])|(?<=\b[Zz]um[ \t])|(?<=\b[Ss]eit[ \t])))~"
+                       UR"~((?:0?[1-9]|[12]\d|3[01])\.(?:0?[1-9]|1[0-2])(?![\w/.-]|,\d))~"
+                       UR"~((?![ \t\u00A0]*(?:%|€|\$|£|°|[kcm]?m\b|kg\b|g\b|l\b|h\b|Liter|Prozent|Punkte|Std|Mio|Mrd|Euro|EUR|CHF|Grad|Uhr)))~" +
                        // Today's day and month after the word for today, the
                        // closing dot left out as notes do ("(hoy 27.02)",
                        // "heute 3.4"): no sum is written after that word.
@@ -452,6 +466,11 @@ void add_core_patterns(std::vector<PatternSource>& out) {
                          UR"~((?:(?<=\b[Uu]m[ \u00A0])|(?<=\b[Aa]b[ \u00A0])|(?<=\b[Gg]egen[ \u00A0])|(?<=\bAbfahrt[ \u00A0])|(?<=\bAbfahrt:[ \u00A0])|)~"
                          UR"~((?<=\bBeginn[ \u00A0])|(?<=\bBeginn:[ \u00A0])|(?<=\bTreffpunkt[ \u00A0])|(?<=\bTreffen[ \u00A0])))~"
                          UR"~((?:[01]?\d|2[0-3])\.[0-5]\d(?![\w,:/]|[.,]\d|\.\w)(?![ \u00A0]?(?:€|EUR|Euro|CHF|Fr\.|%|[kc]?m\b|kg\b))|)~"
+                         // English writes the hour after "at" with a dot as well
+                         // ("collected at 1.30 today", "at 14.15"); a leading
+                         // zero alone is a decimal, and a price or rate after
+                         // "at" has its unit or "each", "per", "a" behind it.
+                         UR"~((?<=\bat[ \u00A0])(?:0[1-9]|1\d|2[0-3]|[1-9])\.[0-5]\d(?![\w,:/]|[.,]\d|\.\w)(?![ \u00A0]?(?:€|EUR|Euro|CHF|Fr\.|%|[kc]?m\b|kg\b|each\b|per\b|a\b|an\b|x\b))|)~"
                          UR"~((?<![\d.,:/])(?:[01]?\d|2[0-3])\.[0-5]\d(?=[ \u00A0]sharp\b)|)~"
                          UR"~((?<![\d.,:/])(?:[01]?\d|2[0-3])\.(?:00|1[3-9]|[2-5]\d)(?=['’](?:te|ta|de|da|e|a|ye|ya)(?!\w)(?![ \u00A0]+(?:kadar|sonra|önce|dek|kapanır|açılır|açıktır)\b))|)~"
                          // A Spanish full hour with its unit after "a las",

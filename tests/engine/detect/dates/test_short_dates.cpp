@@ -114,5 +114,26 @@ TEST(ShortDatesAndTimes, EnglishDaysWithoutAYear) {
   text_class_rows::check_kept("GB", U"Dale Kuchinski added 1/2, 1/4 and 1/8 cups of flour.", U"1/4");
 }
 
+TEST(ShortDatesAndTimes, ChatsAndNotesLeaveTheLastDotOut) {
+  const Row rows[] = {
+      // A day and month after a word of a day's date, the closing dot left out.
+      {"DE", U"Ole Brandt, 19:02: die Frist war am 15.2 \U0001F62C ich dachte der Dauerauftrag läuft", U"15.2", "DAT"},
+      {"DE", U"Hanna Wirtz ist seit 3.11 krankgeschrieben.", U"3.11", "DAT"},
+      {"AT", U"Frau Lena Gruber kommt vom 4.3 an wieder in die Gruppe.", U"4.3", "DAT"},
+      // An English hour with a dot after "at".
+      {"IE", U"Dear Mr O'Sullivan, Cian will be collected at 1.30 today for the dentist. Maura Hegarty", U"1.30", "UHR"},
+      {"GB", U"Mrs Ruth Ashdown picks Tom up at 14.15 on Friday.", U"14.15", "UHR"},
+  };
+  for (const auto& r : rows) text_class_rows::check_row(r, {"standard"});
+  // A measure, a version after "bis" (no word of a day's date) or a price
+  // after "at" stays.
+  text_class_rows::check_kept("DE", U"Frau Hanna Wirtz: das Kind wog am 3.11 kg mehr als im Vorjahr.", U"3.11");
+  text_class_rows::check_kept("DE", U"Hanna Wirtz: die App lief bis 3.10 stabil, erst 3.11 stürzte ab.", U"3.10");
+  text_class_rows::check_kept("DE", U"Hanna Wirtz: der Kurs stand am 1.5 % höher.", U"1.5");
+  text_class_rows::check_kept("GB", U"Ruth Ashdown sold the apples at 1.30 each.", U"1.30");
+  text_class_rows::check_kept("GB", U"Ruth Ashdown set the dose at 0.25 per kilo.", U"0.25");
+  text_class_rows::check_kept("GB", U"Ruth Ashdown fixed the rate at 2.15% for a year.", U"2.15");
+}
+
 }  // namespace
 }  // namespace kestravane::engine
