@@ -922,6 +922,7 @@ bool stamped_speaker_word(View w) {
 // role ("Annem:", my mother; "Hocam:").
 bool speaker_name_ok(const Match& m) {
   if (!m.matched("name")) return false;
+  if (m.matched("note") && !m.matched("stamp")) return false;
   const View name = m.group("name");
   View first = name.substr(0, std::min(name.find_first_of(U" \t"), name.size()));
   if (!core::is_upper_char(name.front()) && !m.matched("stamp") &&
@@ -2338,8 +2339,11 @@ Text _h_project(const Match& m, const PatternStep& step, PipelineContext& ctx) {
 // names, so that name is usually a value already.
 Text _h_nickname(const Match& m, const PatternStep& step, PipelineContext& ctx) {
   std::size_t g = 2;
-  while (g <= 4 && !has(m, g)) ++g;
-  if (g > 4) return m.str();
+  while (g <= 5 && !has(m, g)) ++g;
+  if (g > 5) return m.str();
+  // A field's value that is a word of the text's language ("Nickname:
+  // None", "Rufname: Keiner") names no one.
+  if (g == 5 && !lexicon::is_known_first_name(m.group(g)) && !is_speaker_word(m.group(g))) return m.str();
   const View text = m.subject();
   const Text cue = has(m, 1) ? core::lower(m.group(1)) : Text();
   if (has(m, 1)) {

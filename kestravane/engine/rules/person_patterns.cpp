@@ -463,7 +463,8 @@ const Text& verb_alt() {
 // Chato»") or, in Turkish, before the verb that gives it ("köyde herkes ona
 // 'Şiko' derdi", "'Kara' lakabıyla"). A small article before the name stays
 // outside the value. Group 1 is the cue word and group 2 the nickname
-// after it; groups 3 and 4 are the nickname of the two Turkish forms. The
+// after it; groups 3 and 4 are the nickname of the two Turkish forms, group
+// 5 the value of a form's nickname field. The
 // handler asks a name before "genannt" and "dit", which are also plain
 // verbs.
 Text nickname_after_cue() {
@@ -479,7 +480,12 @@ Text nickname_after_cue() {
   return U"(?<![\\w])(?:" + cue + U"[ \\t]*,?[ \\t]+" + open + article + name + close + U"|" +
          U"(?i:ona|kendisine)[ \\t]+(?:da[ \\t]+)?" + open + name + close +
          U"[ \\t]+(?:der|derdi|derler|derlerdi|derdik)(?!\\w)|" + open + name + close +
-         U"[ \\t]+(?:lakab\u0131yla|lakapl\u0131|lakab\u0131)(?!\\w))";
+         U"[ \\t]+(?:lakab\u0131yla|lakapl\u0131|lakab\u0131)(?!\\w)|" +
+         // A form's field for the name a child is called by ("Nickname: Teo",
+         // "Rufname: Jo", "Surnom : Loulou"): the word after the label's
+         // colon, alone up to the field's end (group 5).
+         U"(?<![\\w-])(?i:nick[ \\t]?name|preferred[ \\t]+name|rufname|spitzname|surnom|apodo)[ \\t]*:[ \\t]*" +
+         U"(" + word + U")(?=[ \\t]*(?:\n|$|[,;]|[ \\t]{2}|\t)))";
 }
 
 // A person named by the word for the relation to someone, after an article
@@ -849,8 +855,15 @@ std::vector<PatternSource> person_pattern_sources() {
                        U"[ \\t]*[-–][ \\t]*)";
     const Text initial = U"(?:[ \\t][A-Za-zÀ-ÖØ-Þß-öø-ÿ]\\.?(?=[ \\t]*:))?";
     const Text small = U"[a-zß-öø-ÿçğışœ]{3,20}";
+    // A note in brackets after the name says whose parent or which role
+    // the speaker is ("Bine (Mama Henrik):", "Jo (Klassenpflegschaft):");
+    // it stays outside the name (a name inside it is read by other rows).
+    // The handler takes it only behind an export's stamp: without one,
+    // "Yorum (QA):" and "Ekonomi (EcoFly):" are a list's labels.
+    const Text note = U"(?P<note>[ \\t]+\\((?=[^()\\n:]*[^\\W\\d_])[^()\\n:]{2,30}\\))?";
     out.push_back({"CHAT_SPEAKER", U"(?m)^[ \\t]*(?:" + stamp + U")?(?P<name>(?:" + capitalised_word(2, 20) + U"|" +
-                                       small + U")" + initial + U")(?:[ \\t]+[^\\w\\s:\\[\\]]{1,4})?:[ \\t]+(?=\\S)"});
+                                       small + U")" + initial + U")" + note +
+                                       U"(?:[ \\t]+[^\\w\\s:\\[\\]]{1,4})?:[ \\t]+(?=\\S)"});
   }
   out.push_back({"SURNAME_COMMA_GIVEN", surname_comma_given()});
   out.push_back({"LISTED_NAME_RECORD", listed_name_record(), RE_MULTILINE});

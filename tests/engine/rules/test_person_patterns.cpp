@@ -103,7 +103,7 @@ TEST(PersonPatternLibrary, CompilesOnceWithAllNames) {
       {"ROLE_COLON_NAME", 2},      {"SURNAME_COMMA_GIVEN", 3},   {"RUBRUM_LINE", 3},
       {"GAZETTEER_NAME", 3},       {"SINGLE_NAME_BEFORE_VERB", 1}, {"SINGLE_NAME_AFTER_CTX", 2},
       {"SINGLE_NAME_AGGRESSIVE", 1}, {"SINGLE_NAME_CAPS_ECHO", 1}, {"LEARNED_NAME_BARE_ANY_CASE", 1},
-      {"PARTICLE_LINKED_NAME", 2},   {"BIRTH_NAME_AFTER_CUE", 1}, {"NICKNAME_AFTER_CUE", 4},
+      {"PARTICLE_LINKED_NAME", 2},   {"BIRTH_NAME_AFTER_CUE", 1}, {"NICKNAME_AFTER_CUE", 5},
       {"NAME_AFTER_RELATION", 2}};
   for (const auto& [name, count] : groups) EXPECT_EQ(person_pattern(name).group_count(), count) << name;
   EXPECT_THROW(person_pattern("NO_SUCH"), std::out_of_range);

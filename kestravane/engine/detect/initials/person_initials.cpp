@@ -187,7 +187,7 @@ const core::Regex& comment_after() {
 // signé", "SIGNE YEN").
 const core::Regex& label_before() {
   static const core::Regex& re = core::Regex::pinned(
-      UR"~((?:\bgez\.?\s*|\bsig\.\s*|\b(?:signed|sign[ée]|firmado|imza)\s*:\s*|(?:^|[(\[–—-])\s*(?:signed|sign[ée]|firmado|imza)\s+|\b(?:protokoll(?:führer(?:in)?)?|minutes(?:\s+taken)?(?:\s+by)?|secrétaire(?:\s+de\s+séance)?|verantwortlich|zuständig|owner|assignee|responsable|sorumlu|bearbeiter(?:in)?|sachbearbeiter(?:in)?|fee\s+earner|reviewers?|in\s+charge[^:\n]{0,20}|ap|aktion|todo|to-do)\s*:\s*|^\s*(?:ap|action|aktion|todo|to-do)\s*:[^\n]*;\s*)\Z)~",
+      UR"~((?:\bgez\.?\s*|\bsig\.\s*|\b(?:signed|sign[ée]|firmado|imza)\s*:\s*|(?:^|[(\[\]–—-]|[ \t]{2})\s*(?:signed|sign[ée]|firmado|imza)\s+|\b(?:protokoll(?:führer(?:in)?)?|minutes(?:\s+taken)?(?:\s+by)?|secrétaire(?:\s+de\s+séance)?|verantwortlich|zuständig|owner|assignee|responsable|sorumlu|bearbeiter(?:in)?|sachbearbeiter(?:in)?|fee\s+earner|reviewers?|in\s+charge[^:\n]{0,20}|ap|aktion|todo|to-do)\s*:\s*|^\s*(?:ap|action|aktion|todo|to-do)\s*:[^\n]*;\s*)\Z)~",
       core::RE_IGNORECASE);
   return re;
 }
@@ -211,6 +211,17 @@ const core::Regex& diary_after() {
   static const core::Regex& re = core::Regex::pinned(UR"~(\A(?:\)?\s*[–—:-]|\s\s|\)\s*:))~");
   return re;
 }
+// A school's functions as minutes and letters write them in brackets after
+// a teacher's name ("Herr Brandt (KL)": Klassenleitung; "Mme Roux (PP)":
+// professeur principal; "Ms Hale (SENCO)"; "(DSL)": designated
+// safeguarding lead): the bracket tells the role, no initials, unless the
+// letters are the name's own.
+bool school_function(const Text& key) {
+  static const std::unordered_set<Text> words = {U"KL",  U"FL",    U"SL",    U"KV",  U"SSL", U"PP",
+                                                 U"CPE", U"SENCO", U"SENCo", U"DSL", U"HoY", U"TA"};
+  return words.count(key) != 0;
+}
+
 const core::Regex& signature_before() {
   static const core::Regex& re = core::Regex::pinned(UR"~((?:[–—-]|/|\(|[.!?])\s*\Z)~");
   return re;
@@ -460,6 +471,10 @@ std::vector<PersonForm> find_person_initials(View t, const std::vector<NamedPers
   for (FormEvidence& f : forms) {
     if (f.defined_person < 0 || f.defined_person == f.letters_person) continue;
     const Text key = without_dots(f.initials);
+    if (school_function(key)) {
+      f.defined_person = -1;
+      continue;
+    }
     bool opens = false;
     if (letter_slots(key).size() == 2)
       for (const Text& w : name_words(persons[f.defined_person].real)) opens |= upper_first(w) == key.substr(0, 1);

@@ -8,6 +8,7 @@
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
 #include "kestravane/engine/rules/person_registry.h"
+#include "kestravane/lexicon/name_lexicons.h"
 
 namespace kestravane::engine::person_spans {
 namespace {
@@ -226,13 +227,39 @@ bool post_code_before(View text, std::size_t at, std::size_t end) {
   return text.substr(end).starts_with(U" de ") || text.substr(end).starts_with(U" del ");
 }
 
+// A date in digits that ends its line ("20/11/2024", "3.5.25"): the day,
+// the month and the year, nothing after them but blanks.
+bool numeric_date_ends_line(View text, std::size_t p) {
+  for (int part = 0; part < 3; ++part) {
+    const std::size_t from = p;
+    while (p < text.size() && core::is_digit(text[p])) ++p;
+    const std::size_t n = p - from;
+    if (n == 0 || (part < 2 && n > 2) || (part == 2 && n != 2 && n != 4)) return false;
+    if (part < 2) {
+      if (p >= text.size() || (text[p] != U'/' && text[p] != U'.' && text[p] != U'-')) return false;
+      ++p;
+    }
+  }
+  while (p < text.size() && (text[p] == U' ' || text[p] == U'\t' || text[p] == U'\r')) ++p;
+  return p >= text.size() || text[p] == U'\n';
+}
+
+// A town before the comma of a dateline: at the line's start ("Santiago,
+// 28 de agosto de 2024") or set off by a wide gap after a signature on the
+// same line ("Firma: R. Domínguez        Oviedo, 20/11/2024"). The date
+// after the comma is the day, its month's name and the year, or, where the
+// town is no given name, a date in digits that ends the line.
 bool dateline_place(View text, std::size_t at, std::size_t end) {
   std::size_t b = at;
   while (b > 0 && (text[b - 1] == U' ' || text[b - 1] == U'\t')) --b;
-  if (b > 0 && text[b - 1] != U'\n') return false;
+  const bool gap = at - b >= 3 || (at > b && text[at - 1] == U'\t');
+  if (b > 0 && text[b - 1] != U'\n' && !gap) return false;
   if (end >= text.size() || text[end] != U',') return false;
   std::size_t p = end + 1;
   while (p < text.size() && text[p] == U' ') ++p;
+  if (p < text.size() && core::is_digit(text[p]) && numeric_date_ends_line(text, p) &&
+      !lexicon::is_known_first_name(text.substr(at, end - at)))
+    return true;
   // "Santiago, 28 de agosto", "Bordeaux, le 7 avril".
   if (p + 3 < text.size() && core::casefold(text.substr(p, 3)) == U"le ") p += 3;
   const std::size_t day = p;

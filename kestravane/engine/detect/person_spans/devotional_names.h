@@ -35,8 +35,9 @@ namespace kestravane::engine::person_spans {
 //   "nuestra María"), a feast's word and "de" ("Fiestas de Santiago",
 //   "fête de la Saint-Jean"), a devotion's word after a devotional given name
 //   ("Adoración eucarística", "Adoración al Santísimo"), a post code right
-//   before it, or a dateline's place at the start of a line before a comma
-//   and a date;
+//   before it, or a dateline's place before a comma and a date, at the
+//   start of a line or after a wide gap on a signature's line ("Firma: ...
+//   Oviedo, 20/11/2024");
 // - the one the feast honours after it ("Asunción de la Virgen",
 //   "Assomption de la Vierge"), the devotion's adjective ("eucarística",
 //   "eucharistique") or the word for its month or feast day ("Ramazan

@@ -497,6 +497,32 @@ std::optional<NameCore> label_before_given_name(View text, View value) {
   return std::nullopt;
 }
 
+namespace {
+// Spanish writes no article before a person's name, but the article's
+// contraction "del"/"al" stands before a place named after a person, its
+// kind left out: "revisión en el oftalmólogo del Gregorio Marañón", "voy
+// al Ramón y Cajal" (a hospital), "el comedor del Severo Ochoa" (a
+// school). True when the word at [w, b) is such a contraction after a word
+// in small letters (or at the line's start), and `value` is a given name
+// and at least one more capitalised word: "María del Carmen López" is a
+// compound given name, "Juan del Río" a surname's particle, neither
+// written with a small word before "del".
+bool place_after_contraction(View text, std::size_t w, std::size_t b, View value) {
+  const Text c = core::lower(text.substr(w, b - w));
+  if (c != U"del" && c != U"al") return false;
+  const auto words = words_of(value);
+  if (words.size() < 2 || !lexicon::is_known_first_name(words.front().text)) return false;
+  for (const auto& word : words)
+    if (!capitalised(word.text) && word.text != U"y" && word.text != U"de") return false;
+  std::size_t p = w;
+  while (p > 0 && (text[p - 1] == U' ' || text[p - 1] == U'\t')) --p;
+  if (p == 0 || text[p - 1] == U'\n') return true;
+  std::size_t q = p;
+  while (q > 0 && core::is_word_char(text[q - 1])) --q;
+  return q < p && core::is_lower_char(text[q]);
+}
+}  // namespace
+
 bool institution_name(View text, View value) {
   if (value.empty()) return false;
   std::size_t seen = 0;
@@ -516,7 +542,8 @@ bool institution_name(View text, View value) {
     if (b == from) return false;
     std::size_t w = b;
     while (w > 0 && (core::is_word_char(text[w - 1]) || text[w - 1] == U'.')) --w;
-    if (!in(institution_words(), text.substr(w, b - w))) return false;
+    if (!in(institution_words(), text.substr(w, b - w)) && !(from == at && place_after_contraction(text, w, b, value)))
+      return false;
     ++seen;
   }
   return seen > 0;

@@ -66,7 +66,10 @@ bool unit_name_word(std::u32string_view text, std::u32string_view value);
 
 // True when every place `text` writes `value` follows a word that opens
 // the name of a school, a church, a funeral home or a street ("IES Antonio
-// Machado", "Lycée Jean Moulin"): the place's name, no person.
+// Machado", "Lycée Jean Moulin"), or, in Spanish, the article's contraction
+// "del"/"al" after a small word before a given name and a surname (a
+// hospital or a school called by its namesake alone: "el oftalmólogo del
+// Gregorio Marañón"): the place's name, no person.
 bool institution_name(std::u32string_view text, std::u32string_view value);
 
 // True when `value` is a conventional placeholder name ("Max Mustermann",

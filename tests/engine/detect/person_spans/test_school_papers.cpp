@@ -3,7 +3,8 @@
 // pair, a given name before a compound surname, a title a form offers; and the words of such
 // papers that name no one: a school named after a person or a saint, the
 // short form of an identifier's scheme, an office named by its role, a
-// form's next label after a column gap.
+// form's next label after a column gap, a school's function in brackets, a
+// dateline's town, a hospital called by its namesake.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -136,6 +137,51 @@ TEST(SchoolPapers, SchoolNamesAndSchemes) {
   EXPECT_TRUE(person_spans::office_named_by_role(U"Admissions Officer"));
   EXPECT_FALSE(person_spans::office_named_by_role(U"Dana Officer"));
   EXPECT_FALSE(person_spans::office_named_by_role(U"Supervisor"));
+}
+
+// Persons that parents' chats and a school's forms name by their place, and
+// the words beside them that name no one.
+TEST(SchoolPapers, PersonsByTheirPlaceInNotesAndForms) {
+  const std::vector<Row> rows = {
+      // A chat speaker with a note in brackets on whose parent they are.
+      {"DE",
+       U"[12.03.25, 18:01] Bine (Mama Henrik): Wer bringt am Freitag Obst mit?\n"
+       U"[12.03.25, 18:04] Ole Brandt: Ich, Äpfel für alle\n"
+       U"[12.03.25, 18:06] Bine (Mama Henrik): Danke dir!\n",
+       {U"Bine", U"Ole Brandt"},
+       {U"Bine (Mama Henrik)"},
+       {U"(Mama "}},
+      // Without an export's stamps such lines are a list's labels.
+      {"DE",
+       U"Kommentar (Team Nord): passt so.\nKommentar (Team Süd): bitte kürzen.\nKommentar (Team Nord): erledigt.\n",
+       {}, {U"Kommentar"}, {U"Kommentar (Team Nord): passt"}},
+      // A form's field for the name a child is called by.
+      {"US", U"Student Legal Name: Ramirez, Santiago Luis\nNickname: Santi\nGrade: K\n", {U"Santi"}, {}, {}},
+      {"DE", U"Name des Kindes: Maximilian Oberholz\nRufname: Maxi\nGruppe: Igel\n", {U"Maxi"}, {}, {}},
+      {"GB", U"Pupil name: Amelia Crossley\nNickname: None\nClass: 3B\n", {U"Amelia Crossley"}, {U"None"},
+       {U"Nickname: None"}},
+      // A school's function in brackets after a teacher's name is no one's
+      // initials; the initials after a signature label in a column are.
+      {"DE", U"Teilnehmende: Frau Albers (Mutter), Herr Pohlmann (KL), Frau Diederich (Förderlehrkraft)\n",
+       {U"Herr Pohlmann"}, {U"KL"}, {U"(KL)"}},
+      {"GB",
+       U"Headteacher: Mrs T. Whitcombe\nPupil name: Noah Fenwick\n\nFOR SCHOOL USE:  Authorised [x]   Signed TW  "
+       U"02/06/25\n",
+       {U"Mrs T. Whitcombe", U"TW"}, {}, {}},
+      // A town in a dateline after a signature's gap on the same line.
+      {"ES",
+       U"D./Dña. Beatriz Llamas Ortega, como madre del alumno Pablo Rey Llamas\n\nFirma: B. Llamas           "
+       U"Palencia, 14/02/2025\n",
+       {U"Beatriz Llamas Ortega"}, {U"Palencia"}, {U"Palencia, "}},
+      // A hospital or a school called by its namesake after "del"/"al".
+      {"ES",
+       U"Buenos días Sra. Gallardo, Hugo no vino ayer porque tenía consulta en el traumatólogo del Ramón Cajal "
+       U"a las 9:30.\nElena Moya (mamá de Hugo Serrano)",
+       {U"Elena Moya", U"Hugo Serrano"}, {U"Ramón Cajal"}, {U"del Ramón Cajal"}},
+      // "María del Carmen" is a compound given name, no place.
+      {"ES", U"Atentamente,\nMaría del Carmen Ibarra Solís", {U"María del Carmen Ibarra Solís"}, {}, {}},
+  };
+  for (const auto& r : rows) person_call_rows::check(r);
 }
 
 // A model's answer that names the person of a "Surname, Given" value by the
