@@ -3508,6 +3508,45 @@ class Call {
       const Text real = work_.substr(sp.start, sp.end - sp.start);
       work_.replace(sp.start, sp.end - sp.start, replace(real, "P", o));
     }
+    if (tr_or_active_country(s_) == "TR") tr_glued_list_names(words);
+  }
+
+  // A Turkish text writes a name found in a list again with a case ending
+  // glued on, in small letters too ("Alp, Duru, Yağız" and later
+  // "yağızınkini"): those places are the same person. The stem is
+  // replaced as written and the ending kept after it, marked so that the
+  // restore glues it on again (as the row for glued endings does).
+  void tr_glued_list_names(const std::unordered_set<Text>& words) {
+    for (const Text& w : words) {
+      const Text key = lexicon::fold_key(w);
+      std::vector<std::pair<std::size_t, std::size_t>> spots;
+      for (std::size_t i = 0; i < work_.size();) {
+        if (!core::is_alpha(work_[i]) || (i > 0 && (core::is_alnum(work_[i - 1]) || work_[i - 1] == U'_'))) {
+          ++i;
+          continue;
+        }
+        std::size_t j = i;
+        while (j < work_.size() && core::is_alpha(work_[j])) ++j;
+        if (j > i + w.size() && (j >= work_.size() || work_[j] != U'_')) spots.emplace_back(i, j);
+        i = j;
+      }
+      for (auto it = spots.rbegin(); it != spots.rend(); ++it) {
+        const Text token = work_.substr(it->first, it->second - it->first);
+        const auto readings =
+            lexicon::split_noapo(token, [&](std::u32string_view stem) { return lexicon::fold_key(stem) == key; });
+        if (readings.empty()) continue;
+        const lexicon::NoapoReading& r = readings.front();
+        const lexicon::Parsed& p = r.parsed;
+        Text ending;
+        if (!p.plural.empty() && !p.case_code.empty()) ending = p.plural + U"'" + p.case_text + p.tail;
+        else if (!p.plural.empty()) ending = p.plural + p.tail;
+        else ending = U"'" + r.rest;
+        ReplaceOptions o;
+        o.position = -1;
+        o.source = std::string(session::GLUED_GENITIVE_SOURCE);
+        work_.replace(it->first, it->second - it->first, replace(r.stem, "P", o) + ending);
+      }
+    }
   }
 
   // A nickname in quotes between a given name and a surname belongs to the
