@@ -2915,6 +2915,21 @@ class Call {
     // Turkish text writes the given name first.
     return found.size() == 1 && lexicon::is_known_first_name(found.front()) && !persons::is_tr_active();
   }
+  // A Turkish parents' chat labels a parent by the own given name and the
+  // child's before a kin word of the third person ("Tuba Ecrin Annesi:",
+  // Tuba, Ecrin's mother; "Murat Elif Babası"): two persons, no given name
+  // and surname. The second word is a given name no surname list holds.
+  bool tr_parent_of_child(const std::vector<Text>& wa, const std::vector<Text>& wb, std::size_t after) const {
+    if (wa.size() != 1 || wb.size() != 1 || tr_or_active_country(s_) != "TR") return false;
+    if (!lexicon::is_tr_first_name(wb.front()) || lexicon::is_tr_surname(wb.front())) return false;
+    if (after >= work_.size() || work_[after] != U' ') return false;
+    std::size_t e = after + 1;
+    while (e < work_.size() && core::is_alpha(work_[e])) ++e;
+    static const std::unordered_set<Text> kin = {U"annesi", U"babası", U"velisi", U"ablası", U"abisi",
+                                                  U"ağabeyi", U"teyzesi", U"halası", U"dayısı", U"amcası",
+                                                  U"anneannesi", U"babaannesi", U"dedesi", U"ninesi"};
+    return kin.count(lexicon::tr_lower(std::u32string_view(work_).substr(after + 1, e - after - 1))) != 0;
+  }
   std::string change_source(const Text& real) {
     for (const auto& c : map_.changes())
       if (c.real == real) return c.source;
@@ -3041,6 +3056,7 @@ class Call {
                                       wa[0], wb[0], std::u32string_view(work_).substr(0, a.start()));
         if (all_capitals(*ra) && !all_capitals(*rb) && !caps_surname_first) continue;
         if (shares_a_word(wa, wb)) continue;
+        if (tr_parent_of_child(wa, wb, b.end())) continue;
         const std::string sa = change_source(*ra), sb = change_source(*rb);
         if (sa.starts_with("learned") || sb.starts_with("learned")) continue;
         if (sa == "residual_sweep" && !caps_surname_first && !swept_name_part(wa, wb)) continue;

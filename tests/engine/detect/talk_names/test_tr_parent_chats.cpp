@@ -2,7 +2,8 @@
 // message's line ("… 🙏 Hâlâ ödemeyenler: Alp, Duru, Yağız"), the listed
 // names written again in small letters with a glued ending ("yağızınkini"),
 // and a given name in small letters joined by "ile" to a name the chat
-// writes elsewhere ("kerem ile ecrinin"). Each row lists the values the
+// writes elsewhere ("kerem ile ecrinin"), and a parent labelled by the own
+// given name and the child's ("Tuba Ecrin Annesi:"). Each row lists the values the
 // text must give and the words no value may start with; every row also
 // restores exactly.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ struct ParentChatRow {
   const char32_t* text;
   std::vector<std::u32string> persons;
   std::vector<std::u32string> absent;  // words no value may start with
+  std::vector<std::u32string> not_values = {};
 };
 
 void check_parent_chat(const ParentChatRow& r) {
@@ -38,6 +40,7 @@ void check_parent_chat(const ParentChatRow& r) {
   for (const auto& w : r.absent)
     for (const auto& [real, fake] : s.real_to_fake)
       EXPECT_FALSE(real.starts_with(w)) << core::to_utf8(real);
+  for (const auto& v : r.not_values) EXPECT_FALSE(s.real_to_fake.count(v)) << core::to_utf8(v);
   EXPECT_EQ(deanonymize(result.text, &s), std::u32string(r.text));
 }
 
@@ -60,6 +63,13 @@ TEST(TurkishParentChats, ListsNamesAndSmallLetters) {
        U"Gamze Polat: sağol",
        {U"kerem"},
        {}},
+      // A parent labelled by the own given name and the child's before a
+      // kin word: two persons.
+      {U"4-B Veliler\nTuba Ecrin Annesi: evet var, 3. ünite kesirler\nSinem Kaplan: Tuba'cım aldım, teşekkürler\n"
+       U"Tuba Ecrin Annesi: 👍\nSinem Kaplan: 🙏",
+       {U"Tuba", U"Ecrin"},
+       {},
+       {U"Tuba Ecrin"}},
       // A label in the middle of a sentence, without a list of names, and
       // things in a list: no persons.
       {U"Okul grubu\nAyşe Demir: tamam. Malzemeler: kalem, silgi, defter\nCan Öztürk: ok 👍\nAyşe Demir: 🙏",
