@@ -3550,8 +3550,23 @@ class Call {
         const Text token = work_.substr(it->first, it->second - it->first);
         const auto readings =
             lexicon::split_noapo(token, [&](std::u32string_view stem) { return lexicon::fold_key(stem) == key; });
-        if (readings.empty()) continue;
-        const lexicon::NoapoReading& r = readings.front();
+        // The ending as written must be the one the stem's vowels build:
+        // the surrogate's ending is built anew, and a hasty "irmakin" (for
+        // "ırmağın") would not come back as typed.
+        const Text low = lexicon::tr_lower(w);
+        const auto fits = std::find_if(readings.begin(), readings.end(), [&](const lexicon::NoapoReading& r) {
+          const lexicon::Parsed& p = r.parsed;
+          // The name written with its own letters ("yağız" for "Yağız", not
+          // a hasty "irmak" for "Irmak").
+          if (lexicon::tr_lower(r.stem) != low) return false;
+          if (!lexicon::harmony_ok(p, r.stem)) return false;
+          if (!p.plural.empty() && lexicon::plural_for(r.stem) != p.plural) return false;
+          if (p.case_code.empty() || !p.plural.empty()) return p.case_code.empty() || !p.plural.empty();
+          const auto built = lexicon::harmonize_suffix(r.stem, p.case_code);
+          return built && *built == p.case_text;
+        });
+        if (fits == readings.end()) continue;
+        const lexicon::NoapoReading& r = *fits;
         const lexicon::Parsed& p = r.parsed;
         Text ending;
         if (!p.plural.empty() && !p.case_code.empty()) ending = p.plural + U"'" + p.case_text + p.tail;

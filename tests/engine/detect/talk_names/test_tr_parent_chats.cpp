@@ -52,6 +52,12 @@ TEST(TurkishParentChats, ListsNamesAndSmallLetters) {
        U"Murat Kaya: berkayınkini yarın yatırırım\nSelin Aydın: 👍",
        {U"Alp", U"Duru", U"Berkay", U"berkay"},
        {}},
+      // An ending out of harmony with the name ("irmakin") is no glued
+      // form to rewrite: the text still restores exactly.
+      {U"4C Veliler\n[28.04.25 21:14] Pınar Aydoğdu: son 3 gün! ödemeyenler: Ahmet Can, Baran, Irmak. lütfen 🙏\n"
+       U"[28.04.25 21:22] Tekin Soylu: irmakin parasını babası yatırdı\n[28.04.25 21:23] Pınar Aydoğdu: tamam 👍",
+       {U"Baran", U"Irmak"},
+       {}},
       // Those who came, in a message after a greeting.
       {U"Gezi grubu\nAyşe Demir: herkese teşekkürler! Gelenler: Ecrin, Yağmur, Deniz\nCan Öztürk: süper 👍\n"
        U"Ayşe Demir: 🙏",
