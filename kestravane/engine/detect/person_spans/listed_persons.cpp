@@ -206,6 +206,30 @@ void read_list(View text, std::size_t from, std::size_t to, bool label_cue,
     if (!it.person && !it.word && (!it.weak || persons > 0)) out.push_back({it.start, it.end});
 }
 
+// Whether every comma item of `list` is a marker or words the Turkish
+// given-name or surname lists hold.
+bool tr_names_only(View list) {
+  std::size_t at = 0;
+  while (at <= list.size()) {
+    std::size_t comma = list.find(U',', at);
+    if (comma == View::npos) comma = list.size();
+    View item = trim(list.substr(at, comma - at));
+    if (!item.empty() && item.back() == U'.') item.remove_suffix(1);
+    if (item.empty()) return false;
+    if (!marker_at(item)) {
+      for (std::size_t i = 0; i < item.size();) {
+        std::size_t j = item.find(U' ', i);
+        if (j == View::npos) j = item.size();
+        const View w = item.substr(i, j - i);
+        if (!w.empty() && !lexicon::is_tr_first_name(w) && !lexicon::is_tr_surname(w)) return false;
+        i = j + 1;
+      }
+    }
+    at = comma + 1;
+  }
+  return true;
+}
+
 // The end of a sentence or a chat message before a label: a full stop, a
 // question or exclamation mark, a semicolon, or an emoji.
 bool sentence_break(char32_t c) {
@@ -218,7 +242,7 @@ void read_labelled(View text, std::size_t line, View l, std::size_t from, std::s
                    const std::function<bool(View)>& person_marker, std::string_view lang,
                    std::vector<ListedPerson>& out) {
   if (l.find(U',', colon) == View::npos) return;
-  bool cue = false;
+  bool cue = false, tr_cue = false;
   std::size_t words = 0;
   for (std::size_t i = from; i < colon;) {
     while (i < colon && (l[i] == U' ' || l[i] == U'\t')) ++i;
@@ -227,7 +251,8 @@ void read_labelled(View text, std::size_t line, View l, std::size_t from, std::s
     if (j > i) {
       ++words;
       const View w = l.substr(i, j - i);
-      cue = cue || attendance_label_word(w) || tr_participle_plural(w, lang);
+      cue = cue || attendance_label_word(w);
+      tr_cue = tr_cue || tr_participle_plural(w, lang);
     }
     i = j;
   }
@@ -243,6 +268,10 @@ void read_labelled(View text, std::size_t line, View l, std::size_t from, std::s
       to = k + (l[k] == U'.' ? 1 : 0);
       break;
     }
+  // A participle's label names persons where every item is a person found
+  // or a given name or surname the Turkish lists hold ("Departmanlar:
+  // Finans, Pazarlama" lists departments).
+  if (tr_cue && !cue) cue = tr_names_only(l.substr(colon + 1, to - colon - 1));
   if (words >= 1 && words <= 4) read_list(text, line + colon + 1, line + to, cue, person_marker, lang, out);
 }
 

@@ -107,6 +107,8 @@ TEST(PersonLists, SurnamesAloneInListsOfAttendance) {
       {"", U"Katılmayanlar: Alp, Duru", {U"Alp", U"Duru"}},
       // No such word: a list of things.
       {"", U"Malzemeler: Kalem, Silgi, Defter", {}},
+      {"", U"Departmanlar: Finans, Tedarik Zinciri, Pazarlama, Bilgi Teknolojileri", {}},
+      {"", U"Departmanlar: Finans, Pazarlama", {}},
       {"", U"__KQ_P_1__: tamam. Dersler: Matematik, Fizik, Kimya", {}},
   };
   for (const auto& r : rows) {
