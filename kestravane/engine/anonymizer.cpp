@@ -2915,6 +2915,21 @@ class Call {
     // Turkish text writes the given name first.
     return found.size() == 1 && lexicon::is_known_first_name(found.front()) && !persons::is_tr_active();
   }
+  // A Turkish parents' chat labels a parent by the own given name and the
+  // child's before a kin word of the third person ("Tuba Ecrin Annesi:",
+  // Tuba, Ecrin's mother; "Murat Elif Babası"): two persons, no given name
+  // and surname. The second word is a given name no surname list holds.
+  bool tr_parent_of_child(const std::vector<Text>& wa, const std::vector<Text>& wb, std::size_t after) const {
+    if (wa.size() != 1 || wb.size() != 1 || tr_or_active_country(s_) != "TR") return false;
+    if (!lexicon::is_tr_first_name(wb.front()) || lexicon::is_tr_surname(wb.front())) return false;
+    if (after >= work_.size() || work_[after] != U' ') return false;
+    std::size_t e = after + 1;
+    while (e < work_.size() && core::is_alpha(work_[e])) ++e;
+    static const std::unordered_set<Text> kin = {U"annesi", U"babası", U"velisi", U"ablası", U"abisi",
+                                                  U"ağabeyi", U"teyzesi", U"halası", U"dayısı", U"amcası",
+                                                  U"anneannesi", U"babaannesi", U"dedesi", U"ninesi"};
+    return kin.count(lexicon::tr_lower(std::u32string_view(work_).substr(after + 1, e - after - 1))) != 0;
+  }
   std::string change_source(const Text& real) {
     for (const auto& c : map_.changes())
       if (c.real == real) return c.source;
@@ -3041,6 +3056,7 @@ class Call {
                                       wa[0], wb[0], std::u32string_view(work_).substr(0, a.start()));
         if (all_capitals(*ra) && !all_capitals(*rb) && !caps_surname_first) continue;
         if (shares_a_word(wa, wb)) continue;
+        if (tr_parent_of_child(wa, wb, b.end())) continue;
         const std::string sa = change_source(*ra), sb = change_source(*rb);
         if (sa.starts_with("learned") || sb.starts_with("learned")) continue;
         if (sa == "residual_sweep" && !caps_surname_first && !swept_name_part(wa, wb)) continue;
@@ -3507,6 +3523,60 @@ class Call {
       o.source = "name_run";
       const Text real = work_.substr(sp.start, sp.end - sp.start);
       work_.replace(sp.start, sp.end - sp.start, replace(real, "P", o));
+    }
+    if (tr_or_active_country(s_) == "TR") tr_glued_list_names(words);
+  }
+
+  // A Turkish text writes a name found in a list again with a case ending
+  // glued on, in small letters too ("Alp, Duru, Yağız" and later
+  // "yağızınkini"): those places are the same person. The stem is
+  // replaced as written and the ending kept after it, marked so that the
+  // restore glues it on again (as the row for glued endings does).
+  void tr_glued_list_names(const std::unordered_set<Text>& words) {
+    for (const Text& w : words) {
+      const Text key = lexicon::fold_key(w);
+      std::vector<std::pair<std::size_t, std::size_t>> spots;
+      for (std::size_t i = 0; i < work_.size();) {
+        if (!core::is_alpha(work_[i]) || (i > 0 && (core::is_alnum(work_[i - 1]) || work_[i - 1] == U'_'))) {
+          ++i;
+          continue;
+        }
+        std::size_t j = i;
+        while (j < work_.size() && core::is_alpha(work_[j])) ++j;
+        if (j > i + w.size() && (j >= work_.size() || work_[j] != U'_')) spots.emplace_back(i, j);
+        i = j;
+      }
+      for (auto it = spots.rbegin(); it != spots.rend(); ++it) {
+        const Text token = work_.substr(it->first, it->second - it->first);
+        const auto readings =
+            lexicon::split_noapo(token, [&](std::u32string_view stem) { return lexicon::fold_key(stem) == key; });
+        // The ending as written must be the one the stem's vowels build:
+        // the surrogate's ending is built anew, and a hasty "irmakin" (for
+        // "ırmağın") would not come back as typed.
+        const Text low = lexicon::tr_lower(w);
+        const auto fits = std::find_if(readings.begin(), readings.end(), [&](const lexicon::NoapoReading& r) {
+          const lexicon::Parsed& p = r.parsed;
+          // The name written with its own letters ("yağız" for "Yağız", not
+          // a hasty "irmak" for "Irmak").
+          if (lexicon::tr_lower(r.stem) != low) return false;
+          if (!lexicon::harmony_ok(p, r.stem)) return false;
+          if (!p.plural.empty() && lexicon::plural_for(r.stem) != p.plural) return false;
+          if (p.case_code.empty() || !p.plural.empty()) return p.case_code.empty() || !p.plural.empty();
+          const auto built = lexicon::harmonize_suffix(r.stem, p.case_code);
+          return built && *built == p.case_text;
+        });
+        if (fits == readings.end()) continue;
+        const lexicon::NoapoReading& r = *fits;
+        const lexicon::Parsed& p = r.parsed;
+        Text ending;
+        if (!p.plural.empty() && !p.case_code.empty()) ending = p.plural + U"'" + p.case_text + p.tail;
+        else if (!p.plural.empty()) ending = p.plural + p.tail;
+        else ending = U"'" + r.rest;
+        ReplaceOptions o;
+        o.position = -1;
+        o.source = std::string(session::GLUED_GENITIVE_SOURCE);
+        work_.replace(it->first, it->second - it->first, replace(r.stem, "P", o) + ending);
+      }
     }
   }
 

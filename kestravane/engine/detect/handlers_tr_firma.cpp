@@ -248,6 +248,52 @@ bool after_kin_word(View text, std::size_t start) {
   return kin.count(lexicon::tr_lower(text.substr(b, e - b))) != 0;
 }
 
+// Whether the word text[start, end) is joined by "ile" or "ve" to a name
+// that counts as one: chat typing names two children together in small
+// letters ("kerem ile ecrinin ödemesini yaptım", "ali ve zeynep"). The
+// other word is a person the call replaced already, or a listed given name
+// (its ending aside) that is no everyday word and that the case knows or the
+// text also writes with its capital.
+bool joined_to_name(View text, std::size_t start, std::size_t end, const std::unordered_set<Text>& known) {
+  const auto word_at = [&](std::size_t b, std::size_t e) { return text.substr(b, e - b); };
+  const auto counts = [&](View w) {
+    if (w.starts_with(U"__KQ_P_")) return true;
+    if (w.empty() || !core::is_alpha(w.front())) return false;
+    const auto pick = _tr_noapo_pick(w, known);
+    const Text stem = pick ? Text(pick->stem) : Text(w);
+    return lexicon::is_tr_first_name(stem) && !lexicon::is_tr_ambiguous_first_name(stem) &&
+           !lexicon::is_tr_stopword(stem) &&
+           (known.count(lexicon::fold_key(stem)) || talk_names::tr_name_written_capitalised(text, stem));
+  };
+  const auto name_char = [](char32_t c) { return core::is_alpha(c) || c == U'_' || core::is_digit(c); };
+  // After: " ile X" / " ve X".
+  {
+    std::size_t i = end;
+    if (i < text.size() && text[i] == U' ') {
+      std::size_t j = i + 1;
+      while (j < text.size() && core::is_alpha(text[j])) ++j;
+      const View joint = word_at(i + 1, j);
+      if ((joint == U"ile" || joint == U"ve") && j < text.size() && text[j] == U' ') {
+        std::size_t k = j + 1, l = k;
+        while (l < text.size() && name_char(text[l])) ++l;
+        if (l > k && counts(word_at(k, l))) return true;
+      }
+    }
+  }
+  // Before: "X ile " / "X ve ".
+  if (start >= 2 && text[start - 1] == U' ') {
+    std::size_t j = start - 1, i = j;
+    while (i > 0 && core::is_alpha(text[i - 1])) --i;
+    const View joint = word_at(i, j);
+    if ((joint == U"ile" || joint == U"ve") && i >= 2 && text[i - 1] == U' ') {
+      std::size_t l = i - 1, k = l;
+      while (k > 0 && name_char(text[k - 1])) --k;
+      if (l > k && counts(word_at(k, l))) return true;
+    }
+  }
+  return false;
+}
+
 bool heading_cell(View text, std::size_t start, std::size_t end) {
   std::size_t b = start;
   while (b > 0 && text[b - 1] == U' ') --b;
@@ -272,7 +318,9 @@ Text _h_tr_noapo_name(const Match& m, const PatternStep& step, PipelineContext& 
   if (is_all_lower_word(word) && lexicon::is_tr_first_name(word) &&
       (m.end(1) >= text.size() || !core::is_alpha(text[m.end(1)])) &&
       !(m.end(1) < text.size() && lexicon::is_apostrophe(text[m.end(1)])) &&
-      talk_names::tr_small_name_in_list(text, m.start(1), m.end(1))) {
+      (talk_names::tr_small_name_in_list(text, m.start(1), m.end(1)) ||
+       (!lexicon::is_tr_ambiguous_first_name(word) && !lexicon::is_tr_stopword(word) &&
+        joined_to_name(text, m.start(1), m.end(1), known)))) {
     ReplaceArgs a;
     a.position = static_cast<std::int64_t>(m.start(1));
     a.confidence = step.confidence;

@@ -46,6 +46,17 @@ TEST(OfficeHours, WhichTimesAreAnOfficesHours) {
       {U"The hearing will be held on Tuesday at 9:30 AM in Room 504.", U"9:30", false},
       {U"Rendez-vous le jeudi 4 avril à 14h30.", U"14h30", false},
       {U"comparecer el lunes 2 de diciembre a las 9:40 horas", U"9:40", false},
+      // A course's, a class's or a training's weekly hours: two weekdays and
+      // a span of two times in a clause that names the course.
+      {U"Destekleme ve yetiştirme kursuna kaydı yapılmıştır (Salı–Perşembe 16:00–17:20, Derslik 204).", U"17:20",
+       true},
+      {U"Antrenmanlar Salı ve Perşembe 18.00–19.30 arası spor salonunda.", U"18.00", true},
+      {U"Kurs Deutsch B1 intensiv: Mo + Do 18:00–21:15 Uhr, Raum 12", U"18:00", true},
+      {U"Yoga class Mon/Wed 18:00-19:00 in the small hall", U"19:00", true},
+      // One weekday, one time, or no course word: the person's.
+      {U"Kursa kaydınız için Salı 16:00'da görüşelim.", U"16:00", false},
+      {U"Kurs: Salı–Perşembe saat 16:00'da sınav", U"16:00", false},
+      {U"Salı–Perşembe 16:00–17:20 arası evde olacağım.", U"16:00", false},
       // A label in an earlier sentence or on an earlier line does not reach.
       {U"Öffnungszeiten stehen auf der Rückseite.\nTermin: 10:15 Uhr", U"10:15", false},
       {U"Sprechzeiten siehe Aushang. Ihr Termin ist um 10:15 Uhr.", U"10:15", false},

@@ -23,6 +23,21 @@ bool attendance_label_word(View w) {
   return false;
 }
 
+// A Turkish label word naming those who do something: a participle in
+// -(y)An with the plural ending ("ödemeyenler", those who have not paid;
+// "gelenler", "katılmayanlar"). Taken in a text with no dictionary
+// language (Turkish and the others the dictionaries lack), and only where
+// the word is no noun the name lists know.
+bool tr_participle_plural(View w, std::string_view lang) {
+  if (!lang.empty() || w.size() < 7) return false;
+  const Text low = core::lower(w);
+  const View l(low);
+  if (!l.ends_with(U"enler") && !l.ends_with(U"anlar")) return false;
+  for (char32_t c : l)
+    if (!core::is_alpha(c)) return false;
+  return !lexicon::is_tr_first_name(w) && !lexicon::is_tr_surname(w);
+}
+
 bool marker_at(View s) { return s.starts_with(U"__KQ_") && s.size() > 7 && s.ends_with(U"__"); }
 
 bool initial(View w) { return w.size() == 2 && core::is_upper_char(w[0]) && w[1] == U'.'; }
@@ -191,6 +206,75 @@ void read_list(View text, std::size_t from, std::size_t to, bool label_cue,
     if (!it.person && !it.word && (!it.weak || persons > 0)) out.push_back({it.start, it.end});
 }
 
+// Whether every comma item of `list` is a marker or words the Turkish
+// given-name or surname lists hold.
+bool tr_names_only(View list) {
+  std::size_t at = 0;
+  while (at <= list.size()) {
+    std::size_t comma = list.find(U',', at);
+    if (comma == View::npos) comma = list.size();
+    View item = trim(list.substr(at, comma - at));
+    if (!item.empty() && item.back() == U'.') item.remove_suffix(1);
+    if (item.empty()) return false;
+    if (!marker_at(item)) {
+      for (std::size_t i = 0; i < item.size();) {
+        std::size_t j = item.find(U' ', i);
+        if (j == View::npos) j = item.size();
+        const View w = item.substr(i, j - i);
+        if (!w.empty() && !lexicon::is_tr_first_name(w) && !lexicon::is_tr_surname(w)) return false;
+        i = j + 1;
+      }
+    }
+    at = comma + 1;
+  }
+  return true;
+}
+
+// The end of a sentence or a chat message before a label: a full stop, a
+// question or exclamation mark, a semicolon, or an emoji.
+bool sentence_break(char32_t c) {
+  return c == U'.' || c == U'!' || c == U'?' || c == U';' || c >= 0x1F000 || (c >= 0x2600 && c <= 0x27BF);
+}
+
+// Reads the list after the label l[from, colon) of the line `l` that starts
+// at `line` in `text`.
+void read_labelled(View text, std::size_t line, View l, std::size_t from, std::size_t colon,
+                   const std::function<bool(View)>& person_marker, std::string_view lang,
+                   std::vector<ListedPerson>& out) {
+  if (l.find(U',', colon) == View::npos) return;
+  bool cue = false, tr_cue = false;
+  std::size_t words = 0;
+  for (std::size_t i = from; i < colon;) {
+    while (i < colon && (l[i] == U' ' || l[i] == U'\t')) ++i;
+    std::size_t j = i;
+    while (j < colon && l[j] != U' ' && l[j] != U'\t') ++j;
+    if (j > i) {
+      ++words;
+      const View w = l.substr(i, j - i);
+      cue = cue || attendance_label_word(w);
+      tr_cue = tr_cue || tr_participle_plural(w, lang);
+    }
+    i = j;
+  }
+  // The list ends where a sentence after it starts (". Absent: ...").
+  std::size_t to = l.size();
+  for (std::size_t k = colon + 1; k + 1 < l.size(); ++k)
+    if ((l[k] == U'.' || l[k] == U';') && l[k + 1] == U' ' && !(k >= 2 && l[k - 2] == U' ')) {
+      // The dot of a title or a form of address ("Sres. Pizarro") ends
+      // no sentence.
+      std::size_t w = k;
+      while (w > colon + 1 && core::is_alpha(l[w - 1])) --w;
+      if (l[k] == U'.' && w < k && abbreviation_with_dot(l.substr(w, k - w + 1))) continue;
+      to = k + (l[k] == U'.' ? 1 : 0);
+      break;
+    }
+  // A participle's label names persons where every item is a person found
+  // or a given name or surname the Turkish lists hold ("Departmanlar:
+  // Finans, Pazarlama" lists departments).
+  if (tr_cue && !cue) cue = tr_names_only(l.substr(colon + 1, to - colon - 1));
+  if (words >= 1 && words <= 4) read_list(text, line + colon + 1, line + to, cue, person_marker, lang, out);
+}
+
 }  // namespace
 
 std::vector<ListedPerson> listed_persons(View text, const std::function<bool(View)>& person_marker,
@@ -217,32 +301,16 @@ std::vector<ListedPerson> listed_persons(View text, const std::function<bool(Vie
         c = e;
       }
     }
-    if (colon != View::npos && colon > 0 && l.find(U',', colon) != View::npos) {
-      bool cue = false;
-      std::size_t words = 0;
-      for (std::size_t i = 0; i < colon;) {
-        while (i < colon && (l[i] == U' ' || l[i] == U'\t')) ++i;
-        std::size_t j = i;
-        while (j < colon && l[j] != U' ' && l[j] != U'\t') ++j;
-        if (j > i) {
-          ++words;
-          cue = cue || attendance_label_word(l.substr(i, j - i));
-        }
-        i = j;
-      }
-      // The list ends where a sentence after it starts (". Absent: ...").
-      std::size_t to = l.size();
-      for (std::size_t k = colon + 1; k + 1 < l.size(); ++k)
-        if ((l[k] == U'.' || l[k] == U';') && l[k + 1] == U' ' && !(k >= 2 && l[k - 2] == U' ')) {
-          // The dot of a title or a form of address ("Sres. Pizarro") ends
-          // no sentence.
-          std::size_t w = k;
-          while (w > colon + 1 && core::is_alpha(l[w - 1])) --w;
-          if (l[k] == U'.' && w < k && abbreviation_with_dot(l.substr(w, k - w + 1))) continue;
-          to = k + (l[k] == U'.' ? 1 : 0);
-          break;
-        }
-      if (words >= 1 && words <= 4) read_list(text, line + colon + 1, line + to, cue, person_marker, lang, out);
+    if (colon != View::npos && colon > 0) read_labelled(text, line, l, 0, colon, person_marker, lang, out);
+    // A later colon of the line opens a list too where its label follows
+    // the end of a sentence ("Sinem: aldım, teşekkürler 🙏 Hâlâ ödemeyenler:
+    // Alp, Duru, Yağız").
+    for (std::size_t later = l.find(U':'); later != View::npos; later = l.find(U':', later + 1)) {
+      if (later == l.find(U':')) continue;
+      std::size_t from = later;
+      while (from > 0 && l[from - 1] != U':' && !sentence_break(l[from - 1])) --from;
+      if (from == 0 || l[from - 1] == U':' || l.substr(from, later - from).find(U'(') != View::npos) continue;
+      read_labelled(text, line, l, from, later, person_marker, lang, out);
     }
     line = eol + 1;
   }

@@ -5,6 +5,7 @@
 
 #include "kestravane/core/regex.h"
 #include "kestravane/core/unicode.h"
+#include "kestravane/engine/detect/dates/course_hours.h"
 
 namespace kestravane::engine {
 namespace {
@@ -115,6 +116,8 @@ bool office_hours_time(std::u32string_view text, std::size_t start) {
   const View clause = clause_before(text, start);
   if (label->search(clause)) return true;
   if (house_service_time(text, start, clause)) return true;
+  // A course's weekly hours are the course's (see dates/course_hours.h).
+  if (dates::course_slot_time(text, start)) return true;
   return span->search(clause) && service->search(clause);
 }
 

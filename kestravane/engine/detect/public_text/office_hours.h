@@ -24,7 +24,8 @@
 // 8:30–16:30", "Kahvaltı 08:00-10:30 arası", "Quiet hours 10pm–7am"):
 // breakfast, the lifts, a pool or a sauna, the quiet hours.
 // One time there is the guest's own order ("Frühstück für 8 Uhr
-// bestellt").
+// bestellt"). A course's weekly hours count as well (see
+// dates/course_hours.h).
 //
 // Thread-safety: pure function over its arguments; the compiled patterns
 // are immutable statics.

@@ -90,6 +90,26 @@ TEST(PersonLists, SurnamesAloneInListsOfAttendance) {
       {"es", U"Asistentes: __KQ_P_1__ (presidente), __KQ_P_2__, Sres. Pizarro Molina", {}},
       // A bare word beside a single person without a label stays.
       {"de", U"Mitgebracht: __KQ_P_1__, Kuchen, Getränke", {}},
+      // A later label of the line, after a sentence's or a message's end,
+      // opens a list of its own.
+      {"de", U"Anwesend: Kaltenbach, Wetzel. Entschuldigt: Heilmann, Ketterer",
+       {U"Kaltenbach", U"Wetzel", U"Heilmann", U"Ketterer"}},
+      {"en", U"__KQ_P_1__: thanks, got it \U0001F64F Still absent: Hartley, Pemberton. See you",
+       {U"Hartley", U"Pemberton"}},
+      {"en", U"__KQ_P_1__: the rest, I think! Attendees: __KQ_P_2__, __KQ_P_3__, Whitcombe", {U"Whitcombe"}},
+      // Without such an end the later colon is no label ("10:30").
+      {"en", U"Absent at 10:30, Hartley, Pemberton", {}},
+      // A Turkish participle in the plural names those who did something
+      // (those who have not paid, who came, who joined).
+      {"", U"__KQ_P_1__: aldım, teşekkürler \U0001F64F Hâlâ ödemeyenler: Alp, Duru, Yağız. Son gün cuma!!",
+       {U"Alp", U"Duru", U"Yağız"}},
+      {"", U"Gelenler: Berkay, Ecrin, Yağmur", {U"Berkay", U"Ecrin", U"Yağmur"}},
+      {"", U"Katılmayanlar: Alp, Duru", {U"Alp", U"Duru"}},
+      // No such word: a list of things.
+      {"", U"Malzemeler: Kalem, Silgi, Defter", {}},
+      {"", U"Departmanlar: Finans, Tedarik Zinciri, Pazarlama, Bilgi Teknolojileri", {}},
+      {"", U"Departmanlar: Finans, Pazarlama", {}},
+      {"", U"__KQ_P_1__: tamam. Dersler: Matematik, Fizik, Kimya", {}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(core::to_utf8(r.text));
