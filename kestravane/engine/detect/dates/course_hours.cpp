@@ -52,27 +52,29 @@ const core::Regex& day_pair() {
   return *re;
 }
 
-// A span of two times of day ("16:00–17:20", "18.00-19.30", "9 bis 12 Uhr").
-const core::Regex& time_span() {
-  static const auto re = core::Regex::compile(
-      std::u32string_view(
-          UR"~((?<!\d)\d{1,2}(?:[:.h]\d{2}|h)?[ \t]*(?:uhr|am|pm|h)?[ \t]*(?:[-–—]|bis|to|until|à|a)[ \t]*)~"
-          UR"~(\d{1,2}(?:[:.h]\d{2}|h)?(?!\d))~"),
-      core::RE_IGNORECASE);
-  return *re;
-}
-
 }  // namespace
 
 bool course_slot_time(std::u32string_view text, std::size_t start) {
   if (start >= text.size()) return false;
   const View clause = clause_before(text, start);
   if (!day_pair().search(clause) || !course_word().search(clause)) return false;
-  const std::size_t from = start - clause.size();
+  return time_in_span(text, start, clause.size());
+}
+
+bool time_in_span(std::u32string_view text, std::size_t start, std::size_t clause_size) {
+  // A span of two times of day, "7:30–10:00 Uhr", "de 8h à 9h30", "from 7
+  // to 10am", "08:00-10:30 arası", "9 bis 12 Uhr".
+  static const auto span = core::Regex::compile(
+      std::u32string_view(
+          UR"~((?<!\d)\d{1,2}(?:[:.h]\d{2}|h)?[ \t]*(?:uhr|am|pm|h)?[ \t]*(?:[-–—]|bis|to|until|till|à|a|ile)[ \t]*)~"
+          UR"~(\d{1,2}(?:[:.h]\d{2}|h)?(?!\d))~"),
+      core::RE_IGNORECASE);
+  if (start > text.size() || clause_size > start) return false;
+  const std::size_t from = start - clause_size;
   const std::size_t to = std::min(text.size(), start + 24);
   const View window = text.substr(from, to - from);
   for (std::size_t at = 0; at < window.size();) {
-    const auto m = time_span().search(window, at);
+    const auto m = span->search(window, at);
     if (!m) break;
     if (from + m->start() <= start && start < from + m->end()) return true;
     at = m->end() > at ? m->end() : at + 1;

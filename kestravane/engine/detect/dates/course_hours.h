@@ -26,4 +26,11 @@ namespace kestravane::engine::dates {
 // described above.
 bool course_slot_time(std::u32string_view text, std::size_t start);
 
+// Whether the time of day at `start` of `text` is one end of a span of two
+// times ("16:00–17:20", "de 8h à 9h30", "from 7 to 10am", "08:00 ile
+// 10:30") that opens within the `clause_size` characters before `start` or
+// reaches up to 24 characters after it. Shared by the course and the
+// house-service hours.
+bool time_in_span(std::u32string_view text, std::size_t start, std::size_t clause_size);
+
 }  // namespace kestravane::engine::dates

@@ -48,17 +48,6 @@ const core::Regex& house_service() {
   return *re;
 }
 
-// A span of two times of day, "7:30–10:00 Uhr", "de 8h à 9h30", "from 7 to
-// 10am", "08:00-10:30 arası".
-const core::Regex& time_span() {
-  static const auto re = core::Regex::compile(
-      std::u32string_view(
-          UR"~((?<!\d)\d{1,2}(?:[:.h]\d{2}|h)?[ \t]*(?:uhr|am|pm|h)?[ \t]*(?:[-–—]|bis|to|until|till|à|a|ile)[ \t]*)~"
-          UR"~(\d{1,2}(?:[:.h]\d{2}|h)?(?!\d))~"),
-      core::RE_IGNORECASE);
-  return *re;
-}
-
 // True when the time at `start` is one end of a span of two times that
 // stands in a clause naming a house's service for all its guests
 // ("Petit-déjeuner servi de 8h à 9h30", "Frühstück 7:30–10:00 Uhr",
@@ -66,16 +55,7 @@ const core::Regex& time_span() {
 // ("Frühstück für 8 Uhr bestellt").
 bool house_service_time(View text, std::size_t start, View clause) {
   if (!house_service().search(clause)) return false;
-  const std::size_t from = start - clause.size();
-  const std::size_t to = std::min(text.size(), start + 24);
-  const View window = text.substr(from, to - from);
-  for (std::size_t at = 0; at < window.size();) {
-    const auto m = time_span().search(window, at);
-    if (!m) break;
-    if (from + m->start() <= start && start < from + m->end()) return true;
-    at = m->end() > at ? m->end() : at + 1;
-  }
-  return false;
+  return dates::time_in_span(text, start, clause.size());
 }
 
 }  // namespace
